@@ -1,0 +1,16 @@
+#include "app/Types.h"
+
+#include "platform/engine/Binding.h"
+#include "platform/ui/Button.h"
+
+namespace cb {
+
+void registerAllTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerEngineTypes();
+    registry().add<Button>("Button");
+}
+
+}  // namespace cb

@@ -1,0 +1,43 @@
+#include "platform/engine/Asset.h"
+
+namespace cb {
+
+Assets& Assets::get() {
+    static Assets assets;
+    return assets;
+}
+
+std::string Assets::file(const std::string& path) const {
+    if (root_.empty() || (!path.empty() && path[0] == '/')) return path;
+    return root_ + "/" + path;
+}
+
+namespace {
+std::string cacheKey(std::type_index type, const std::string& path) { return std::string(type.name()) + "|" + path; }
+}  // namespace
+
+std::shared_ptr<Asset> Assets::load(std::type_index type, const std::string& path, std::string* error) {
+    const std::string key = cacheKey(type, path);
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    auto loader = loaders_.find(type);
+    if (loader == loaders_.end()) {
+        if (error) *error = "no loader for this kind of asset";
+        return nullptr;
+    }
+    std::string why;
+    std::shared_ptr<Asset> asset = loader->second(path, &why);
+    if (!asset) {
+        if (error) *error = why.empty() ? "cannot load" : why;
+        return nullptr;
+    }
+    asset->path = path;
+    cache_[key] = asset;
+    return asset;
+}
+
+void Assets::put(std::type_index type, const std::string& path, std::shared_ptr<Asset> asset) {
+    asset->path = path;
+    cache_[cacheKey(type, path)] = std::move(asset);
+}
+
+}  // namespace cb

@@ -1,0 +1,56 @@
+#pragma once
+// Assets (sounds, materials, textures, meshes, fonts) are shared, loaded once per path. Each asset kind
+// brings its own loader; the engine only caches and hands out.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+
+namespace cb {
+
+class Asset {
+public:
+    virtual ~Asset() = default;
+    std::string path;  // as written in scene files, relative to the asset folder
+};
+
+template <class T>
+struct AssetRef {
+    std::string path;
+    std::shared_ptr<T> ptr;
+
+    T* get() const { return ptr.get(); }
+    T* operator->() const { return ptr.get(); }
+    explicit operator bool() const { return ptr != nullptr; }
+};
+
+class Assets {
+public:
+    using Loader = std::function<std::shared_ptr<Asset>(const std::string& path, std::string* error)>;
+    static Assets& get();
+
+    void setRoot(std::string root) { root_ = std::move(root); }
+    const std::string& root() const { return root_; }
+    // Full file name of an asset path.
+    std::string file(const std::string& path) const;
+
+    void addLoader(std::type_index type, Loader loader) { loaders_[type] = std::move(loader); }
+    bool hasLoader(std::type_index type) const { return loaders_.count(type) != 0; }
+    // Loads (or returns the cached) asset; null with `error` set when it cannot.
+    std::shared_ptr<Asset> load(std::type_index type, const std::string& path, std::string* error);
+    template <class T>
+    std::shared_ptr<T> load(const std::string& path, std::string* error = nullptr) {
+        return std::static_pointer_cast<T>(load(typeid(T), path, error));
+    }
+    // Registers an asset made in code under a path, so references to that path find it.
+    void put(std::type_index type, const std::string& path, std::shared_ptr<Asset> asset);
+    void clearCache() { cache_.clear(); }
+
+private:
+    std::string root_;
+    std::unordered_map<std::type_index, Loader> loaders_;
+    std::unordered_map<std::string, std::shared_ptr<Asset>> cache_;
+};
+
+}  // namespace cb

@@ -1,0 +1,292 @@
+#pragma once
+// The runtime: owns the objects, runs the frame, keeps time, scheduled calls, routines and scenes.
+//
+// One frame: read input -> start calls of components enabled since last frame -> fixed steps (per
+// 0.02 s of scaled time: onPhysicsStep, then each subsystem's fixed step, e.g. physics and its events)
+// -> onFrame -> due scheduled calls and routines -> onLateFrame -> subsystems' late frame -> deferred
+// destroys -> a pending scene load -> draw.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Registry.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/Value.h"
+
+namespace cb {
+
+class Store;
+
+// A part of the engine that hooks into the frame (physics, drawing, sound).
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void fixedStep(float /*dt*/) {}
+    virtual void lateFrame() {}
+    virtual void draw() {}
+    virtual void sceneUnloaded() {}
+};
+
+// A scene in the build list. `prepare` checks everything that can fail (file, JSON, types, references)
+// and returns the builder; only a scene that prepared cleanly replaces the current one.
+struct SceneSource {
+    using Builder = std::function<void(Engine&)>;
+    std::string name;
+    std::function<Builder(std::string* error)> prepare;
+};
+
+struct TimeState {
+    double time = 0;           // game time, scaled
+    double unscaledTime = 0;
+    double fixedTime = 0;
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;
+    float fixedDeltaTime = 0.02f;
+    float maximumDeltaTime = 1.0f / 3.0f;
+    long long frameCount = 0;
+    bool inFixedStep = false;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine that game code and the static helpers (Time, Scene) talk to: the last one made.
+    static Engine& current();
+    static bool exists();
+
+    // ---- running ----
+    // Runs one frame of `realSeconds` of wall time (capped at maximumDeltaTime).
+    void frame(double realSeconds);
+    void runFrames(int n, double frameSeconds = 1.0 / 60.0);
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    Input& input() { return input_; }
+    void addSubsystem(std::unique_ptr<Subsystem> s);
+    template <class S>
+    S* subsystem() const {
+        for (auto& s : subsystems_) {
+            if (auto* p = dynamic_cast<S*>(s.get())) return p;
+        }
+        return nullptr;
+    }
+
+    // ---- objects ----
+    Object* createObject(std::string name, Object* parent = nullptr);
+    // Copies a template (or an existing object) at a position and rotation, under a parent or at the
+    // root; the copy is active and its components get their created and enabled calls at once.
+    Object* instantiate(const Template& tpl, Vec3 position, Quat rotation, Object* parent = nullptr);
+    Object* instantiate(const Template& tpl, Object* parent = nullptr);
+    Object* instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent = nullptr);
+    // Destroys at the end of this frame, or after `delay` seconds of game time.
+    void destroy(Object* object, float delay = 0);
+    void destroy(Component* component, float delay = 0);
+    // Destroys at once, with the disabled and destroyed calls.
+    void destroyImmediate(Object* object);
+    void destroyImmediate(Component* component);
+    void keepAcrossLoads(Object* object);
+
+    // ---- look-ups (active objects unless stated) ----
+    Object* findWithTag(std::string_view tag) const;
+    std::vector<Object*> findAllWithTag(std::string_view tag) const;
+    // A name, or a path from the root: "/UICanvas/SuccessPanel" ("UICanvas/SuccessPanel" too).
+    Object* find(std::string_view nameOrPath) const;
+    Object* findIncludingInactive(std::string_view nameOrPath) const;
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+    Component* findComponent(const TypeInfo& type, bool includeInactive = false) const;
+    const std::vector<Object*>& objects() const { return objects_; }
+    std::vector<Object*> roots() const;
+
+    // ---- scheduled calls, routines, messages ----
+    // Runs `op` on `target` after `seconds` of game time; with 0 s on the next frame, never now.
+    // False (and an error line) when the component's type has no such operation.
+    bool invoke(Component* target, std::string_view op, float seconds, Value arg = {});
+    std::size_t pendingInvokes() const { return invokes_.size(); }
+    void startRoutine(Component* owner, Routine routine);
+    void stopAllRoutines(Component* owner);
+    std::size_t routineCount() const { return routines_.size(); }
+    // Calls the operation on every component of the object that has one; returns how many did.
+    int sendMessage(Object* target, std::string_view op, const Value& arg = {});
+    int sendMessage(Object* target, NameId op, const Value& arg = {});
+    // The same on the object and all its descendants.
+    int broadcastMessage(Object* target, std::string_view op, const Value& arg = {});
+
+    // ---- scenes ----
+    void setBuildList(std::vector<SceneSource> scenes) { buildList_ = std::move(scenes); }
+    const std::vector<SceneSource>& buildList() const { return buildList_; }
+    // Queue a load for the end of this frame. False if there is no such scene.
+    bool loadScene(int buildIndex);
+    bool loadScene(std::string_view name);
+    bool loadScene(SceneSource source);
+    void reloadScene();
+    // Loads now (tests and start-up); false with the reason logged if it could not.
+    bool loadSceneNow(int buildIndex);
+    bool loadSceneNow(const SceneSource& source, int buildIndex = -1);
+    const std::string& activeSceneName() const { return sceneName_; }
+    int activeSceneIndex() const { return sceneIndex_; }
+    // The last scene load that was refused, or empty.
+    const std::string& sceneLoadError() const { return sceneLoadError_; }
+    int sceneLoadFailures() const { return sceneLoadFailures_; }
+
+    // ---- application ----
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    void setStore(std::unique_ptr<Store> store);
+    Store& store();
+    bool hasStore() const { return store_ != nullptr; }
+
+    // Component plumbing used by Object and Component.
+    void componentAdded(Component* c);
+    void setComponentEnabled(Component* c, bool enabled);
+    void objectActivationChanged(Object* root);
+
+private:
+    struct Invoke {
+        double due;
+        std::uint64_t seq;
+        long long frame;
+        RefBase target;
+        const Op* op;
+        Value arg;
+        bool operator>(const Invoke& o) const { return due != o.due ? due > o.due : seq > o.seq; }
+    };
+    struct RoutineEntry {
+        RefBase owner;
+        Routine::Handle handle;
+        long long startFrame;
+    };
+    struct DelayedDestroy {
+        double due;
+        std::uint64_t seq;
+        RefBase target;
+        bool operator>(const DelayedDestroy& o) const { return due != o.due ? due > o.due : seq > o.seq; }
+    };
+    struct TypeList {
+        const TypeInfo* type = nullptr;
+        std::vector<Component*> items;
+        bool holes = false;
+    };
+    struct Batch {
+        std::vector<Object*> objects;
+    };
+
+    void runStarts();
+    void dispatch(int which);
+    void runInvokes();
+    void runRoutines();
+    void advance(Routine::Handle h);
+    bool ready(Routine::promise_type& p) const;
+    bool stepRoutine(Routine::Handle h);  // true when finished
+    void sweepRoutines();
+    void flushDestroys();
+    void destroyRoots(const std::vector<Object*>& roots, bool callbacks = true);
+    void destroyComponentNow(Component* c);
+    void unloadScene();
+    void doPendingLoad();
+    void commit(Batch& batch);
+    // Brings a component's created / enabled / disabled calls in line with its object's state.
+    void sync(Component* c);
+    void refreshLive(Component* c);
+    void compactLists();
+    void removeFromLists(Component* c);
+    Object* cloneTree(const Object& src, Object* parent, std::vector<std::pair<const Object*, Object*>>& map);
+    void remapRefs(Object* copy, const std::vector<std::pair<const Object*, Object*>>& map);
+    TypeList& listFor(const TypeInfo& type);
+
+    TimeState time_;
+    double accumulator_ = 0;
+    Input input_;
+    std::vector<std::unique_ptr<Subsystem>> subsystems_;
+
+    std::vector<std::unique_ptr<Object>> owned_;
+    std::vector<Object*> objects_;
+    std::vector<Batch*> batches_;
+
+    std::vector<TypeList> lists_;  // by type order
+    std::vector<RefBase> pendingStart_;
+
+    std::priority_queue<Invoke, std::vector<Invoke>, std::greater<Invoke>> invokes_;
+    std::uint64_t seq_ = 0;
+    std::vector<RoutineEntry> routines_;
+    bool sweeping_ = false;
+    std::vector<RefBase> destroyQueue_;
+    std::priority_queue<DelayedDestroy, std::vector<DelayedDestroy>, std::greater<DelayedDestroy>> delayed_;
+
+    std::vector<SceneSource> buildList_;
+    std::unique_ptr<SceneSource> pendingLoad_;
+    int pendingIndex_ = -1;
+    std::unique_ptr<SceneSource> activeSource_;
+    std::string sceneName_;
+    int sceneIndex_ = -1;
+    int sceneHandle_ = 0;
+    std::string sceneLoadError_;
+    int sceneLoadFailures_ = 0;
+
+    bool quitRequested_ = false;
+    std::unique_ptr<Store> store_;
+    Engine* previous_ = nullptr;
+};
+
+// Static helpers over the current engine, for game code.
+struct Time {
+    static float deltaTime() {
+        const TimeState& t = Engine::current().time();
+        return t.inFixedStep ? t.fixedDeltaTime * t.timeScale : t.deltaTime;
+    }
+    static float unscaledDeltaTime() { return Engine::current().time().unscaledDeltaTime; }
+    static float time() { return static_cast<float>(Engine::current().time().time); }
+    static float unscaledTime() { return static_cast<float>(Engine::current().time().unscaledTime); }
+    static float timeScale() { return Engine::current().time().timeScale; }
+    static void setTimeScale(float s) { Engine::current().time().timeScale = s < 0 ? 0 : s; }
+    static float fixedDeltaTime() { return Engine::current().time().fixedDeltaTime; }
+    static long long frameCount() { return Engine::current().time().frameCount; }
+};
+
+// ---- templates needing the engine ----
+
+template <class T, class... A>
+T* Object::addComponent(A&&... args) {
+    const TypeInfo& type = registry().ensure<T>();
+    auto owned = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = owned.get();
+    static_cast<Component*>(raw)->type_ = &type;
+    attachComponent(std::move(owned));
+    return raw;
+}
+
+template <class T>
+T* Engine::findObjectOfType(bool includeInactive) const {
+    for (Object* o : objects_) {
+        if (!includeInactive && !o->activeInHierarchy()) continue;
+        if (T* t = o->getComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Object* o : objects_) {
+        if (!includeInactive && !o->activeInHierarchy()) continue;
+        for (T* t : o->getComponents<T>()) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace cb

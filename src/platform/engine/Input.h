@@ -1,0 +1,88 @@
+#pragma once
+// Input state for one frame, fed by a device backend or injected by tests and scenarios. Keys use one
+// numbering that also names mouse and controller buttons (the primary pointer button is Mouse0 = 323).
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace cb {
+
+enum class Key : std::int32_t {
+    None = 0, Backspace = 8, Tab = 9, Return = 13, Pause = 19, Escape = 27, Space = 32,
+    Alpha0 = 48, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Delete = 127,
+    Keypad0 = 256, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
+    KeypadPeriod, KeypadDivide, KeypadMultiply, KeypadMinus, KeypadPlus, KeypadEnter, KeypadEquals,
+    UpArrow = 273, DownArrow, RightArrow, LeftArrow, Insert, Home, End, PageUp, PageDown,
+    F1 = 282, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, F13, F14, F15,
+    RightShift = 303, LeftShift, RightControl, LeftControl, RightAlt, LeftAlt,
+    Mouse0 = 323, Mouse1, Mouse2, Mouse3, Mouse4, Mouse5, Mouse6,
+    JoystickButton0 = 330, JoystickButton1, JoystickButton2, JoystickButton3, JoystickButton4,
+    JoystickButton5, JoystickButton6, JoystickButton7, JoystickButton8, JoystickButton9,
+    JoystickButton10, JoystickButton11, JoystickButton12, JoystickButton13, JoystickButton14,
+    JoystickButton15, JoystickButton16, JoystickButton17, JoystickButton18, JoystickButton19,
+};
+constexpr int kKeyCount = 512;
+
+// "Space", "A", "Mouse0", "F12", or a number; false when the text names no key.
+bool parseKey(std::string_view text, Key* key);
+std::string keyName(Key key);
+
+struct Touch {
+    int id = 0;
+    float x = 0, y = 0;  // pixels from the bottom-left corner
+    enum class Phase { Began, Moved, Stationary, Ended } phase = Phase::Began;
+};
+
+class Input {
+public:
+    // Queries for this frame.
+    bool held(Key k) const { return valid(k) && held_[index(k)]; }
+    bool down(Key k) const { return valid(k) && down_[index(k)]; }
+    bool up(Key k) const { return valid(k) && up_[index(k)]; }
+    bool anyDown() const { return down_.any(); }
+    float pointerX() const { return pointerX_; }
+    float pointerY() const { return pointerY_; }
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    // Named axes in -1..1 ("Horizontal", "Vertical", "Mouse X", ...): set by a device, or derived from keys.
+    float axis(std::string_view name) const;
+
+    // Feeding: events queue up and take effect at the start of the next frame.
+    void keyEvent(Key k, bool pressed) { queue_.push_back({Event::KeyChange, k, pressed, 0, 0, {}}); }
+    // Down on the next frame, up on the one after: a key press as a scenario step means it.
+    void press(Key k);
+    void pointerMoved(float x, float y) { queue_.push_back({Event::Pointer, Key::None, false, x, y, {}}); }
+    void setTouches(std::vector<Touch> touches) {
+        queue_.push_back({Event::Touches, Key::None, false, 0, 0, std::move(touches)});
+    }
+    void setAxis(const std::string& name, float value) { axes_[name] = value; }
+    // Releases everything (focus lost, scene tests).
+    void reset();
+
+    // The engine calls this once at the start of each frame.
+    void beginFrame();
+
+private:
+    struct Event {
+        enum Type { KeyChange, Pointer, Touches } type;
+        Key key;
+        bool pressed;
+        float x, y;
+        std::vector<Touch> touches;
+    };
+    static bool valid(Key k) { return static_cast<int>(k) > 0 && static_cast<int>(k) < kKeyCount; }
+    static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+
+    std::bitset<kKeyCount> held_, down_, up_;
+    float pointerX_ = 0, pointerY_ = 0;
+    std::vector<Touch> touches_;
+    std::unordered_map<std::string, float> axes_;
+    std::vector<Event> queue_, later_;
+};
+
+}  // namespace cb

@@ -1,0 +1,384 @@
+#pragma once
+// The type registry: component types and plain records under their exact names, with their fields
+// (for scene files and the scenario console) and operations (for scheduled calls, messages and button
+// bindings). Each class registers itself in one `describe` function:
+//
+//   void Door::describe(cb::Type<Door>& t) {
+//       t.field("speed", &Door::speed).op("Open", &Door::Open);
+//   }
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Asset.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Name.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/Value.h"
+
+namespace cb {
+
+class Component;
+class Object;
+class TypeInfo;
+
+enum class FieldKind {
+    Bool, Int, Float, Double, String, Vec3, Color, LayerMask, Key, Enum,
+    ObjectRef, ComponentRef, TemplateRef, AssetRef, List, Array, Record,
+    Value  // a cb::Value: any scalar or an object reference (binding arguments)
+};
+const char* kindName(FieldKind kind);
+
+struct EnumInfo {
+    std::string name;
+    std::vector<std::pair<std::string, int>> values;
+    const std::string* nameOf(int value) const;
+    bool valueOf(std::string_view name, int* value) const;
+};
+
+// What a field holds and how to reach into it. One static instance per C++ type.
+struct FieldType {
+    FieldKind kind{};
+    const FieldType* element = nullptr;  // List and Array
+    std::size_t count = 0;               // Array
+    std::type_index cpp = typeid(void);  // Record / ComponentRef / Enum / AssetRef: the C++ type named
+    // List and Array access.
+    std::size_t (*size)(const void*) = nullptr;
+    void (*resize)(void*, std::size_t) = nullptr;
+    void* (*at)(void*, std::size_t) = nullptr;
+    // Enum access through its integer value.
+    int (*getEnum)(const void*) = nullptr;
+    void (*setEnum)(void*, int) = nullptr;
+    // AssetRef access (path and untyped pointer).
+    std::string* (*assetPath)(void*) = nullptr;
+    void (*setAsset)(void*, std::shared_ptr<Asset>) = nullptr;
+    bool (*hasAsset)(const void*) = nullptr;
+
+    const TypeInfo* recordType() const;     // Record: its registered type; ComponentRef: the component type
+    const EnumInfo* enumInfo() const;       // Enum
+    std::string describe() const;           // "list of float", "Objective", ...
+};
+
+struct Field {
+    std::string name;
+    NameId id = kNoName;
+    const FieldType* type = nullptr;
+    std::function<void*(void*)> address;  // from the owner (component or record) to the field
+    void* in(void* owner) const { return address(owner); }
+    const void* in(const void* owner) const { return address(const_cast<void*>(owner)); }
+};
+
+struct Op {
+    std::string name;
+    NameId id = kNoName;
+    int arity = 0;
+    Value::Kind argKind = Value::Kind::None;  // the kind the argument is converted to
+    std::type_index dataType = typeid(void);  // Data arguments: the record type expected
+    std::function<void(Component*, const Value&)> call;
+};
+
+class TypeInfo {
+public:
+    std::string name;
+    NameId id = kNoName;
+    std::type_index cpp = typeid(void);
+    bool isComponent = false;
+    const TypeInfo* base = nullptr;
+    std::vector<Field> fields;
+    std::vector<Op> ops;
+
+    // Records may check themselves once a scene has loaded (a binding names a real operation).
+    bool (*validate)(const void* record, std::string* error) = nullptr;
+
+    // Components only.
+    Component* (*create)() = nullptr;
+    Component* (*clone)(const Component&) = nullptr;
+    bool hasFrame = false, hasLateFrame = false, hasPhysicsStep = false;
+    // Each runs the call over the first n entries of a list of this type's components.
+    using Run = void (*)(std::vector<Component*>&, std::size_t);
+    Run runFrame = nullptr, runLateFrame = nullptr, runPhysicsStep = nullptr;
+    int order = 0;  // registration order; frame calls go type by type in this order
+
+    const Field* findField(std::string_view name) const;
+    // The operation of that name with that number of arguments (0 or 1).
+    const Op* findOp(NameId name, int arity) const;
+    const Op* findOp(std::string_view name, int arity) const { return findOp(findName(name), arity); }
+    bool hasOp(NameId name) const { return findOp(name, 0) || findOp(name, 1); }
+    bool isA(const TypeInfo& other) const;
+
+    void addOp(Op op);  // refuses clashes (same name and arity) loudly
+
+private:
+    std::unordered_map<NameId, std::array<int, 2>> opIndex_;
+};
+
+// Calls an operation by name on a component the way every caller does (scheduled calls, messages,
+// bindings): no argument picks the zero-argument form, or the one-argument form with a default value
+// if that is all there is; an argument picks the one-argument form, or the zero-argument form.
+// Returns false when the type has no such operation or the argument cannot convert.
+bool callOp(Component* c, const Op& op, const Value& arg, std::string* error = nullptr);
+const Op* pickOp(const TypeInfo& type, NameId name, bool hasArg);
+
+class Registry {
+public:
+    static Registry& get();
+
+    template <class T>
+    TypeInfo& add(std::string_view name);
+    template <class E>
+    void addEnum(std::string_view name, std::vector<std::pair<std::string, int>> values);
+
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index cpp) const;
+    template <class T>
+    const TypeInfo* find() const {
+        return find(typeid(T));
+    }
+    const EnumInfo* findEnum(std::type_index cpp) const;
+    const std::vector<const TypeInfo*>& components() const { return componentTypes_; }
+
+    // For components created in code whose type nobody registered (test watchers and the like).
+    template <class T>
+    const TypeInfo& ensure();
+
+private:
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::vector<const TypeInfo*> componentTypes_;
+    std::unordered_map<std::string, TypeInfo*> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byCpp_;
+    std::unordered_map<std::type_index, std::unique_ptr<EnumInfo>> enums_;
+    TypeInfo& create(std::string_view name, std::type_index cpp);
+};
+
+inline Registry& registry() { return Registry::get(); }
+
+// ---- field types ----------------------------------------------------------------------------------
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsAssetRef : std::false_type {};
+template <class T>
+struct IsAssetRef<AssetRef<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsStdArray : std::false_type {};
+template <class T, std::size_t N>
+struct IsStdArray<std::array<T, N>> : std::true_type {};
+
+template <class M>
+const FieldType& fieldTypeOf();
+
+namespace detail {
+template <class M>
+FieldType makeFieldType() {
+    FieldType t;
+    t.cpp = typeid(M);
+    if constexpr (std::is_same_v<M, bool>) {
+        t.kind = FieldKind::Bool;
+    } else if constexpr (std::is_same_v<M, std::int32_t>) {
+        t.kind = FieldKind::Int;
+    } else if constexpr (std::is_same_v<M, float>) {
+        t.kind = FieldKind::Float;
+    } else if constexpr (std::is_same_v<M, double>) {
+        t.kind = FieldKind::Double;
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        t.kind = FieldKind::String;
+    } else if constexpr (std::is_same_v<M, Vec3>) {
+        t.kind = FieldKind::Vec3;
+    } else if constexpr (std::is_same_v<M, Color>) {
+        t.kind = FieldKind::Color;
+    } else if constexpr (std::is_same_v<M, LayerMask>) {
+        t.kind = FieldKind::LayerMask;
+    } else if constexpr (std::is_same_v<M, Key>) {
+        t.kind = FieldKind::Key;
+    } else if constexpr (std::is_enum_v<M>) {
+        t.kind = FieldKind::Enum;
+        t.getEnum = [](const void* p) { return static_cast<int>(*static_cast<const M*>(p)); };
+        t.setEnum = [](void* p, int v) { *static_cast<M*>(p) = static_cast<M>(v); };
+    } else if constexpr (std::is_same_v<M, Value>) {
+        t.kind = FieldKind::Value;
+    } else if constexpr (std::is_same_v<M, Ref<Object>>) {
+        t.kind = FieldKind::ObjectRef;
+    } else if constexpr (IsRef<M>::value) {
+        t.kind = FieldKind::ComponentRef;
+        t.cpp = typeid(typename std::remove_cv_t<std::remove_reference_t<decltype(*std::declval<M>().get())>>);
+    } else if constexpr (std::is_same_v<M, TemplateRef>) {
+        t.kind = FieldKind::TemplateRef;
+    } else if constexpr (IsAssetRef<M>::value) {
+        using A = std::remove_reference_t<decltype(*std::declval<M>().get())>;
+        t.kind = FieldKind::AssetRef;
+        t.cpp = typeid(A);
+        t.assetPath = [](void* p) { return &static_cast<M*>(p)->path; };
+        t.setAsset = [](void* p, std::shared_ptr<Asset> a) {
+            static_cast<M*>(p)->ptr = std::static_pointer_cast<A>(std::move(a));
+        };
+        t.hasAsset = [](const void* p) { return static_cast<bool>(*static_cast<const M*>(p)); };
+    } else if constexpr (IsVector<M>::value) {
+        t.kind = FieldKind::List;
+        t.element = &fieldTypeOf<typename M::value_type>();
+        t.size = [](const void* p) { return static_cast<const M*>(p)->size(); };
+        t.resize = [](void* p, std::size_t n) { static_cast<M*>(p)->resize(n); };
+        t.at = [](void* p, std::size_t i) -> void* { return &(*static_cast<M*>(p))[i]; };
+    } else if constexpr (IsStdArray<M>::value) {
+        t.kind = FieldKind::Array;
+        t.element = &fieldTypeOf<typename M::value_type>();
+        t.count = std::tuple_size_v<M>;
+        t.size = [](const void*) { return std::tuple_size_v<M>; };
+        t.at = [](void* p, std::size_t i) -> void* { return &(*static_cast<M*>(p))[i]; };
+    } else {
+        static_assert(std::is_class_v<M>, "field of a kind the registry does not know");
+        t.kind = FieldKind::Record;
+    }
+    return t;
+}
+}  // namespace detail
+
+template <class M>
+const FieldType& fieldTypeOf() {
+    static const FieldType type = detail::makeFieldType<M>();
+    return type;
+}
+
+// ---- operations -----------------------------------------------------------------------------------
+
+namespace detail {
+template <class A>
+struct ArgOf {
+    using Plain = std::remove_cv_t<std::remove_reference_t<A>>;
+    static constexpr Value::Kind kind() {
+        if constexpr (std::is_same_v<Plain, bool>) return Value::Kind::Bool;
+        else if constexpr (std::is_integral_v<Plain> || std::is_enum_v<Plain>) return Value::Kind::Int;
+        else if constexpr (std::is_floating_point_v<Plain>) return Value::Kind::Float;
+        else if constexpr (std::is_same_v<Plain, std::string> || std::is_same_v<Plain, std::string_view>)
+            return Value::Kind::String;
+        else if constexpr (std::is_same_v<Plain, Object*> || std::is_same_v<Plain, Ref<Object>>)
+            return Value::Kind::Object;
+        else if constexpr (std::is_pointer_v<Plain> &&
+                           std::is_base_of_v<Component, std::remove_pointer_t<Plain>>)
+            return Value::Kind::Component;
+        else return Value::Kind::Data;
+    }
+};
+bool convertArg(const Value& in, Value::Kind want, Value& out, std::string* error);
+Component* componentArg(const Value& v, std::type_index type);
+}  // namespace detail
+
+// ---- the builder handed to describe() -------------------------------------------------------------
+
+template <class T>
+class Type {
+public:
+    explicit Type(TypeInfo& info) : info_(info) {}
+    TypeInfo& info() { return info_; }
+
+    template <class M, class C>
+    Type& field(std::string_view name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        Field f;
+        f.name = std::string(name);
+        f.id = intern(name);
+        f.type = &fieldTypeOf<M>();
+        f.address = [member](void* owner) -> void* { return &(self(owner)->*member); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class C>
+    Type& op(std::string_view name, void (C::*fn)()) {
+        static_assert(std::is_base_of_v<C, T>);
+        Op o;
+        o.name = std::string(name);
+        o.id = intern(name);
+        o.arity = 0;
+        o.call = [fn](Component* c, const Value&) { (static_cast<T*>(c)->*fn)(); };
+        info_.addOp(std::move(o));
+        return *this;
+    }
+
+    template <class C, class A>
+    Type& op(std::string_view name, void (C::*fn)(A)) {
+        static_assert(std::is_base_of_v<C, T>);
+        using P = typename detail::ArgOf<A>::Plain;
+        Op o;
+        o.name = std::string(name);
+        o.id = intern(name);
+        o.arity = 1;
+        o.argKind = detail::ArgOf<A>::kind();
+        if (o.argKind == Value::Kind::Data) o.dataType = typeid(P);
+        o.call = [fn](Component* c, const Value& v) {
+            T* self = static_cast<T*>(c);
+            if constexpr (std::is_same_v<P, bool>) (self->*fn)(v.b);
+            else if constexpr (std::is_integral_v<P> || std::is_enum_v<P>) (self->*fn)(static_cast<P>(v.i));
+            else if constexpr (std::is_floating_point_v<P>) (self->*fn)(static_cast<P>(v.f));
+            else if constexpr (std::is_same_v<P, std::string> || std::is_same_v<P, std::string_view>) (self->*fn)(v.s);
+            else if constexpr (std::is_same_v<P, Object*>) (self->*fn)(v.object());
+            else if constexpr (std::is_same_v<P, Ref<Object>>) (self->*fn)(Ref<Object>(v.object()));
+            else if constexpr (std::is_pointer_v<P> && std::is_base_of_v<Component, std::remove_pointer_t<P>>)
+                (self->*fn)(static_cast<P>(detail::componentArg(v, typeid(std::remove_pointer_t<P>))));
+            else (self->*fn)(*static_cast<const P*>(v.data));
+        };
+        info_.addOp(std::move(o));
+        return *this;
+    }
+
+    // Takes over the fields and operations of a registered base class.
+    template <class B>
+    Type& base() {
+        static_assert(std::is_base_of_v<B, T>);
+        const TypeInfo& b = registry().ensure<B>();
+        info_.base = &b;
+        for (const Field& f : b.fields) {
+            Field copy = f;
+            auto inner = f.address;
+            if constexpr (!std::is_base_of_v<Component, T>) {
+                copy.address = [inner](void* owner) -> void* {
+                    return inner(static_cast<B*>(static_cast<T*>(owner)));
+                };
+            }
+            info_.fields.push_back(std::move(copy));
+        }
+        for (const Op& o : b.ops) {
+            Op copy = o;
+            auto inner = o.call;
+            copy.call = [inner](Component* c, const Value& v) { inner(c, v); };
+            info_.addOp(std::move(copy));
+        }
+        return *this;
+    }
+
+private:
+    // A component's fields are reached from its Component base; a record's from the record itself.
+    static T* self(void* owner) {
+        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(owner));
+        else return static_cast<T*>(owner);
+    }
+    TypeInfo& info_;
+};
+
+template <class T>
+concept Describable = requires(Type<T>& t) { T::describe(t); };
+template <class T>
+concept Validatable = requires(const T& t, std::string* e) {
+    { t.validate(e) } -> std::same_as<bool>;
+};
+
+}  // namespace cb
+
+#include "platform/engine/RegistryImpl.h"
