@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Store.h"
 
 namespace cb {
@@ -76,6 +77,7 @@ void Engine::frame(double realSeconds) {
     doPendingLoad();
     sweepRoutines();
     compactLists();
+    Application::reap();
     for (auto& s : subsystems_) s->draw();
 }
 

@@ -1,75 +1,144 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Engine.h"
+#include "Watcher.h"
 
 using namespace cb;
+using cbtest::takeJournal;
+using cbtest::Watcher;
+using Lines = std::vector<std::string>;
 
 namespace {
-// Records every call it gets, with its object's name, into one shared journal.
-std::vector<std::string> journal;
-
-struct Watcher : Component {
-    void onCreate() override { note("create"); }
-    void onEnable() override { note("enable"); }
-    void onStart() override { note("start"); }
-    void onPhysicsStep() override { note("physics"); }
-    void onFrame() override { note("frame"); }
-    void onLateFrame() override { note("late"); }
-    void onDisable() override { note("disable"); }
-    void onDestroy() override { note("destroy"); }
-    void Ping() { note("ping"); }
-    void PingWith(int v) { note("ping " + std::to_string(v)); }
-    void note(const std::string& what) { journal.push_back(object().name() + ":" + what); }
-    static void describe(Type<Watcher>& t) { t.op("Ping", &Watcher::Ping).op("PingWith", &Watcher::PingWith); }
-};
-
 class Lifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
-        journal.clear();
         Log::setEcho(false);
-        registry().add<Watcher>("Watcher");
-    }
-    std::vector<std::string> take() {
-        auto out = journal;
-        journal.clear();
-        return out;
+        cbtest::registerWatcher();
+        takeJournal();
     }
     Engine engine;
+};
+
+// Adds a component from inside onStart, to see that it starts on the next frame.
+struct Spawner : Component {
+    void onStart() override {
+        Object* o = engine().createObject("late");
+        o->addComponent<Watcher>();
+    }
 };
 }  // namespace
 
 TEST_F(Lifecycle, CallsComeInTheDocumentedOrder) {
     Object* a = engine.createObject("a");
     a->addComponent<Watcher>();
-    EXPECT_EQ(take(), (std::vector<std::string>{"a:create", "a:enable"}));
+    EXPECT_EQ(takeJournal(), (Lines{"a:create", "a:enable"}));
     engine.frame(0.02);
-    EXPECT_EQ(take(), (std::vector<std::string>{"a:start", "a:physics", "a:frame", "a:late"}));
+    EXPECT_EQ(takeJournal(), (Lines{"a:start", "a:physics", "a:frame", "a:late"}));
+    engine.frame(0.02);
+    EXPECT_EQ(takeJournal(), (Lines{"a:physics", "a:frame", "a:late"}));
     a->setActive(false);
-    EXPECT_EQ(take(), (std::vector<std::string>{"a:disable"}));
+    EXPECT_EQ(takeJournal(), (Lines{"a:disable"}));
     engine.frame(0.02);
-    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(takeJournal().empty()) << "an inactive object's components receive nothing";
     a->setActive(true);
     engine.frame(0.02);
-    EXPECT_EQ(take(), (std::vector<std::string>{"a:enable", "a:physics", "a:frame", "a:late"}));
-    Ref<Object> ref(a);
+    EXPECT_EQ(takeJournal(), (Lines{"a:enable", "a:physics", "a:frame", "a:late"})) << "start runs only once";
     engine.destroy(a);
-    EXPECT_TRUE(ref);
     engine.frame(0.02);
-    EXPECT_FALSE(ref);
-    EXPECT_EQ(take(), (std::vector<std::string>{"a:physics", "a:frame", "a:late", "a:disable", "a:destroy"}));
+    EXPECT_EQ(takeJournal(), (Lines{"a:physics", "a:frame", "a:late", "a:disable", "a:destroy"}));
 }
 
-TEST_F(Lifecycle, ScheduledCallsRunOnALaterFrameByName) {
+TEST_F(Lifecycle, FixedStepsFollowScaledTime) {
+    Object* a = engine.createObject("a");
+    a->addComponent<Watcher>();
+    engine.frame(0.02);
+    takeJournal();
+    auto count = [](const Lines& l, const std::string& s) { return std::count(l.begin(), l.end(), s); };
+    engine.frame(0.05);  // 2.5 steps: two now, the half carries over
+    EXPECT_EQ(count(takeJournal(), "a:physics"), 2);
+    engine.frame(0.01);
+    EXPECT_EQ(count(takeJournal(), "a:physics"), 1);
+    engine.time().timeScale = 0;
+    engine.frame(0.1);
+    EXPECT_EQ(count(takeJournal(), "a:physics"), 0) << "no fixed steps while time stands still";
+    engine.time().timeScale = 2;
+    engine.frame(0.02);
+    EXPECT_EQ(count(takeJournal(), "a:physics"), 2);
+}
+
+TEST_F(Lifecycle, DisabledComponentGetsNoFrameCallsAndEnablesAgain) {
     Object* a = engine.createObject("a");
     auto* w = a->addComponent<Watcher>();
-    take();
-    w->invoke("Ping", 0);
-    w->invoke("PingWith", 0.05f, Value::of(7));
-    engine.frame(1.0 / 60);
-    auto got = take();
-    EXPECT_EQ(std::count(got.begin(), got.end(), "a:ping"), 1);
-    engine.runFrames(3);
-    got = take();
-    EXPECT_EQ(std::count(got.begin(), got.end(), "a:ping 7"), 1);
+    engine.frame(0.02);
+    takeJournal();
+    w->setEnabled(false);
+    engine.frame(0.02);
+    EXPECT_EQ(takeJournal(), (Lines{"a:disable"}));
+    w->setEnabled(true);
+    EXPECT_EQ(takeJournal(), (Lines{"a:enable"}));
+}
+
+TEST_F(Lifecycle, InactiveObjectsComponentsAreCreatedOnFirstActivation) {
+    Object* parent = engine.createObject("parent");
+    parent->setActive(false);
+    Object* child = engine.createObject("child", parent);
+    child->addComponent<Watcher>();
+    engine.frame(0.02);
+    EXPECT_TRUE(takeJournal().empty());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->setActive(true);
+    EXPECT_TRUE(child->activeInHierarchy());
+    EXPECT_EQ(takeJournal(), (Lines{"child:create", "child:enable"}));
+    engine.frame(0.02);
+    EXPECT_EQ(takeJournal().front(), "child:start");
+}
+
+TEST_F(Lifecycle, ComponentsAddedDuringStartBeginNextFrame) {
+    engine.createObject("spawner")->addComponent<Spawner>();
+    engine.frame(0.02);
+    EXPECT_EQ(takeJournal(), (Lines{"late:create", "late:enable"}));
+    engine.frame(0.02);
+    EXPECT_EQ(takeJournal(), (Lines{"late:start", "late:physics", "late:frame", "late:late"}));
+}
+
+TEST_F(Lifecycle, TemplateCopyIsCreatedWholeThenCalled) {
+    CodeTemplate tpl([](Object* parent) {
+        Engine& e = Engine::current();
+        Object* root = e.createObject("crate", parent);
+        root->addComponent<Watcher>();
+        e.createObject("lid", root)->addComponent<Watcher>();
+        // Nothing may be called while the copy is half built.
+        EXPECT_TRUE(cbtest::journal().empty());
+        return root;
+    });
+    tpl.name = "crate";
+    Object* holder = engine.createObject("holder");
+    holder->setPosition({10, 0, 0});
+    Object* copy = engine.instantiate(tpl, {1, 2, 3}, Quat::euler(0, 90, 0), holder);
+    EXPECT_EQ(takeJournal(), (Lines{"crate(Clone):create", "crate(Clone):enable", "lid:create", "lid:enable"}));
+    EXPECT_EQ(copy->parent(), holder);
+    EXPECT_NEAR(copy->position().x, 1, 1e-4);
+    EXPECT_NEAR(copy->yaw(), 90, 1e-3);
+    Object* loose = engine.instantiate(tpl, {5, 0, 0}, Quat::identity());
+    EXPECT_EQ(loose->parent(), nullptr);
+}
+
+TEST_F(Lifecycle, CopyOfAnObjectPointsItsReferencesAtTheCopy) {
+    struct Pointer : Component {
+        Ref<Object> other;
+        Ref<Object> outside;
+        static void describe(Type<Pointer>& t) { t.field("other", &Pointer::other).field("outside", &Pointer::outside); }
+    };
+    registry().add<Pointer>("Pointer");
+    Object* world = engine.createObject("world");
+    Object* a = engine.createObject("a");
+    Object* b = engine.createObject("b", a);
+    auto* p = a->addComponent<Pointer>();
+    p->other = b;
+    p->outside = world;
+    Object* copy = engine.instantiate(*a, {}, Quat::identity());
+    auto* cp = copy->getComponent<Pointer>();
+    ASSERT_NE(cp, nullptr);
+    EXPECT_EQ(cp->other.get(), copy->child(0));
+    EXPECT_EQ(cp->outside.get(), world);
 }

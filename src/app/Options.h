@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace cb {
+
+// The command line, parsed.
+struct Options {
+    bool headless = false;
+    std::string scene;         // name, build index or path of a scene file; empty: build index 0
+    long long frames = -1;     // stop after this many frames
+    double seconds = -1;       // stop after this much game time
+    double frameTime = 1.0 / 60.0;  // headless frame time
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string scenario;
+    std::string dataDir;
+    std::string assetDir;
+    // Desktop.
+    bool windowed = false, fullscreen = false;
+    std::string size;
+    int fps = 0;
+    std::string screenshot;
+};
+
+}  // namespace cb

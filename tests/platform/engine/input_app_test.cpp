@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+
+using namespace cb;
+
+TEST(Input, KeysAreDownHeldAndUpPerFrame) {
+    Input in;
+    in.keyEvent(Key::Space, true);
+    in.beginFrame();
+    EXPECT_TRUE(in.down(Key::Space));
+    EXPECT_TRUE(in.held(Key::Space));
+    in.beginFrame();
+    EXPECT_FALSE(in.down(Key::Space));
+    EXPECT_TRUE(in.held(Key::Space));
+    in.keyEvent(Key::Space, false);
+    in.beginFrame();
+    EXPECT_TRUE(in.up(Key::Space));
+    EXPECT_FALSE(in.held(Key::Space));
+    // A press is down for one whole frame and up on the next.
+    in.press(Key::Mouse0);
+    in.beginFrame();
+    EXPECT_TRUE(in.down(Key::Mouse0));
+    in.beginFrame();
+    EXPECT_TRUE(in.up(Key::Mouse0));
+    EXPECT_EQ(static_cast<int>(Key::Mouse0), 323);
+}
+
+TEST(Input, PointerTouchesAndAxes) {
+    Input in;
+    in.pointerMoved(10, 20);
+    in.setTouches({Touch{1, 5, 6, Touch::Phase::Began}});
+    in.keyEvent(Key::D, true);
+    in.beginFrame();
+    EXPECT_EQ(in.pointerX(), 10);
+    EXPECT_EQ(in.pointerY(), 20);
+    EXPECT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.axis("Horizontal"), 1.0f);
+    in.setAxis("Horizontal", -0.5f);
+    EXPECT_EQ(in.axis("Horizontal"), 1.0f) << "the stronger of keys and stick wins";
+    in.keyEvent(Key::D, false);
+    in.beginFrame();
+    EXPECT_EQ(in.axis("Horizontal"), -0.5f);
+}
+
+TEST(Input, KeyNamesRoundTrip) {
+    struct Case {
+        const char* text;
+        int code;
+    };
+    const Case cases[] = {{"Escape", 27}, {"Space", 32}, {"A", 97}, {"a", 97}, {"Alpha1", 49}, {"1", 49},
+                          {"Mouse0", 323}, {"F12", 293}, {"UpArrow", 273}, {"JoystickButton3", 333}, {"300", 300}};
+    for (const Case& c : cases) {
+        Key k{};
+        ASSERT_TRUE(parseKey(c.text, &k)) << c.text;
+        EXPECT_EQ(static_cast<int>(k), c.code) << c.text;
+        Key back{};
+        ASSERT_TRUE(parseKey(keyName(k), &back));
+        EXPECT_EQ(back, k);
+    }
+    Key k{};
+    EXPECT_FALSE(parseKey("Banana", &k));
+    EXPECT_FALSE(parseKey("F99", &k));
+    EXPECT_FALSE(parseKey("", &k));
+}
+
+TEST(Application, OpensOnlyWebAddressesWithAnArgumentVector) {
+    Log::setEcho(false);
+    std::vector<std::vector<std::string>> started;
+    Application::setLauncher([&](const std::vector<std::string>& argv, std::string*) {
+        started.push_back(argv);
+        return true;
+    });
+    struct Case {
+        const char* url;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"https://example.org/privacy", true}, {"HTTP://example.org", true},
+        {"file:///etc/passwd", false}, {"javascript:alert(1)", false}, {"https://", false},
+        {"https://example.org/a b", false}, {"https://example.org/;$(reboot)", true},  // one argument, no shell
+        {"--help", false}, {"", false}, {"https://example.org/\nx", false},
+    };
+    for (const Case& c : cases) {
+        started.clear();
+        EXPECT_EQ(Application::openUrl(c.url), c.ok) << c.url;
+        if (c.ok) {
+            ASSERT_EQ(started.size(), 1u);
+            EXPECT_EQ(started[0], (std::vector<std::string>{"xdg-open", c.url}));
+        } else {
+            EXPECT_TRUE(started.empty()) << c.url;
+        }
+    }
+    Application::resetLauncher();
+}
+
+TEST(Application, MissingOpenerIsReportedNotFatal) {
+    Log::setEcho(false);
+    Application::setOpener("cellblock-no-such-opener");
+    const auto mark = Log::written();
+    EXPECT_FALSE(Application::openUrl("https://example.org"));
+    const auto lines = Log::since(mark);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "cannot open https://example.org: no cellblock-no-such-opener on this system");
+    Application::setOpener("xdg-open");
+}
+
+TEST(Application, QuitAsksTheRunningEngineToStop) {
+    Engine engine;
+    EXPECT_FALSE(engine.quitRequested());
+    Application::quit();
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST(Log, MarksSurviveTrimming) {
+    Log::setEcho(false);
+    Log::setCapacity(10);
+    const auto mark = Log::written();
+    for (int i = 0; i < 25; ++i) Log::info("line " + std::to_string(i));
+    const auto since = Log::since(mark);
+    ASSERT_FALSE(since.empty());
+    EXPECT_EQ(since.back().text, "line 24");
+    EXPECT_LE(Log::lines().size(), 10u);
+    EXPECT_EQ(Log::since(Log::written()).size(), 0u);
+    Log::setCapacity(200000);
+}

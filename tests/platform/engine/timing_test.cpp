@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "Watcher.h"
+
+using namespace cb;
+using cbtest::takeJournal;
+using cbtest::Watcher;
+using Lines = std::vector<std::string>;
+
+namespace {
+class Timing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        cbtest::registerWatcher();
+        Object* o = engine.createObject("w");
+        w = o->addComponent<Watcher>();
+        w->quietFrames = true;
+        engine.frame(1.0 / 60);
+        takeJournal();
+    }
+    // Frames until the journal gets `line`, or -1 within `limit` frames.
+    int framesUntil(const std::string& line, int limit = 1000) {
+        for (int i = 1; i <= limit; ++i) {
+            engine.frame(1.0 / 60);
+            auto got = takeJournal();
+            if (std::find(got.begin(), got.end(), line) != got.end()) return i;
+        }
+        return -1;
+    }
+    Engine engine;
+    Watcher* w = nullptr;
+};
+
+struct Stepper : Component {
+    std::vector<std::string> steps;
+    Routine run() {
+        steps.push_back("begin");
+        co_await wait(1.0f);
+        steps.push_back("after 1s");
+        co_await nextFrame();
+        steps.push_back("next frame");
+        co_await inner();
+        steps.push_back("after inner");
+    }
+    Routine inner() {
+        steps.push_back("inner begin");
+        co_await wait(0.5f);
+        steps.push_back("inner end");
+    }
+};
+}  // namespace
+
+TEST_F(Timing, DeltaTimeIsScaledAndCapped) {
+    engine.time().timeScale = 0.5f;
+    engine.frame(0.1);
+    EXPECT_FLOAT_EQ(engine.time().deltaTime, 0.05f);
+    EXPECT_FLOAT_EQ(engine.time().unscaledDeltaTime, 0.1f);
+    const double t = engine.time().time;
+    engine.frame(5.0);  // a stall: capped at a third of a second
+    EXPECT_FLOAT_EQ(engine.time().unscaledDeltaTime, 1.0f / 3.0f);
+    EXPECT_NEAR(engine.time().time - t, 1.0 / 6.0, 1e-6);
+    Time::setTimeScale(0);
+    engine.frame(0.1);
+    EXPECT_EQ(Time::deltaTime(), 0.0f);
+    EXPECT_GT(Time::unscaledDeltaTime(), 0.0f);
+}
+
+TEST_F(Timing, ScheduledCallRunsAfterItsGameTime) {
+    w->invoke("Ping", 3.0f);
+    EXPECT_EQ(framesUntil("w:ping"), 180);
+}
+
+TEST_F(Timing, ZeroDelayRunsNextFrameNeverNow) {
+    w->invoke("Ping", 0);
+    EXPECT_TRUE(takeJournal().empty());
+    EXPECT_EQ(framesUntil("w:ping"), 1);
+}
+
+TEST_F(Timing, ScheduledCallsWaitWhileTimeStandsStill) {
+    w->invoke("Ping", 0.1f);
+    engine.time().timeScale = 0;
+    EXPECT_EQ(framesUntil("w:ping", 100), -1);
+    engine.time().timeScale = 1;
+    EXPECT_EQ(framesUntil("w:ping"), 6);
+}
+
+TEST_F(Timing, ScheduledCallsCarryTheirArgumentAndKeepOrder) {
+    w->invoke("Say", 0.5f, Value::of("second"));
+    w->invoke("Say", 0.25f, Value::of("first"));
+    w->invoke("PingWith", 0.5f, Value::of(3));
+    engine.runFrames(40);
+    EXPECT_EQ(takeJournal(), (Lines{"w:say first", "w:say second", "w:ping 3"}));
+}
+
+TEST_F(Timing, ScheduledCallOnADestroyedComponentIsDropped) {
+    w->invoke("Ping", 0.1f);
+    engine.destroy(&w->object());
+    engine.runFrames(30);
+    auto got = takeJournal();
+    EXPECT_EQ(std::count(got.begin(), got.end(), "w:ping"), 0);
+}
+
+TEST_F(Timing, UnknownOperationIsRefusedWithALogLine) {
+    const auto mark = Log::written();
+    EXPECT_FALSE(w->engine().invoke(w, "Nope", 1.0f));
+    ASSERT_EQ(Log::since(mark).size(), 1u);
+    EXPECT_EQ(Log::since(mark)[0].text, "scheduled call: Watcher has no operation Nope");
+    EXPECT_EQ(engine.pendingInvokes(), 0u);
+}
+
+TEST_F(Timing, RoutinesWaitInGameSecondsAndNest) {
+    auto* s = w->object().addComponent<Stepper>();
+    s->startRoutine(s->run());
+    EXPECT_EQ(s->steps, (Lines{"begin"})) << "a routine runs at once up to its first wait";
+    engine.runFrames(59);
+    EXPECT_EQ(s->steps.size(), 1u);
+    engine.runFrames(1);
+    EXPECT_EQ(s->steps, (Lines{"begin", "after 1s"}));
+    engine.runFrames(1);
+    EXPECT_EQ(s->steps, (Lines{"begin", "after 1s", "next frame", "inner begin"}));
+    engine.time().timeScale = 0;
+    engine.runFrames(100);
+    EXPECT_EQ(s->steps.size(), 4u) << "game-time waits stand still with time";
+    engine.time().timeScale = 1;
+    engine.runFrames(30);
+    EXPECT_EQ(s->steps, (Lines{"begin", "after 1s", "next frame", "inner begin", "inner end", "after inner"}));
+    EXPECT_EQ(engine.routineCount(), 0u);
+}
+
+TEST_F(Timing, RoutinesStopOnRequestDeactivationAndDestruction) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&, Stepper*)> stop;
+    };
+    const Case cases[] = {
+        {"stopAllRoutines", [](Engine&, Stepper* s) { s->stopAllRoutines(); }},
+        {"deactivation", [](Engine&, Stepper* s) { s->object().setActive(false); }},
+        {"destruction", [](Engine& e, Stepper* s) { e.destroy(&s->object()); }},
+    };
+    for (const Case& c : cases) {
+        Object* o = engine.createObject(c.name);
+        auto* s = o->addComponent<Stepper>();
+        std::vector<std::string>* steps = &s->steps;
+        const Ref<Object> alive(o);
+        s->startRoutine(s->run());
+        c.stop(engine, s);
+        engine.runFrames(120);
+        if (alive) {
+            EXPECT_EQ(steps->size(), 1u) << c.name;
+            o->setActive(true);
+            engine.runFrames(120);
+            EXPECT_EQ(steps->size(), 1u) << c.name << ": a stopped routine stays stopped";
+        }
+        EXPECT_EQ(engine.routineCount(), 0u) << c.name;
+    }
+}
+
+TEST_F(Timing, MessagesReachEveryComponentThatHasTheOperation) {
+    Object* o = &w->object();
+    o->addComponent<Watcher>()->quietFrames = true;
+    struct Deaf : Component {};
+    o->addComponent<Deaf>();
+    takeJournal();
+    EXPECT_EQ(engine.sendMessage(o, "Ping"), 2);
+    EXPECT_EQ(takeJournal(), (Lines{"w:ping", "w:ping"}));
+    EXPECT_EQ(engine.sendMessage(o, "PingWith", Value::of(4)), 2);
+    EXPECT_EQ(engine.sendMessage(o, "Touch", Value::of(o)), 2);
+    EXPECT_EQ(engine.sendMessage(o, "Scale", Value::of(2)), 2) << "an int converts to a float";
+    EXPECT_EQ(takeJournal(), (Lines{"w:ping 4", "w:ping 4", "w:touch w", "w:touch w", "w:scale 2.000000",
+                                    "w:scale 2.000000"}));
+    EXPECT_EQ(engine.sendMessage(o, "Nobody"), 0);
+    o->setActive(false);
+    takeJournal();
+    EXPECT_EQ(engine.sendMessage(o, "Ping"), 0) << "inactive objects receive nothing";
+}
+
+TEST_F(Timing, BroadcastReachesDescendants) {
+    Object* child = engine.createObject("kid", &w->object());
+    child->addComponent<Watcher>()->quietFrames = true;
+    takeJournal();
+    EXPECT_EQ(engine.broadcastMessage(&w->object(), "Flag", Value::of(true)), 2);
+    EXPECT_EQ(takeJournal(), (Lines{"w:flag on", "kid:flag on"}));
+}
