@@ -1,5 +1,6 @@
 #include "app/Types.h"
 
+#include "core/GameTypes.h"
 #include "platform/engine/Binding.h"
 #include "platform/ui/Button.h"
 
@@ -11,6 +12,7 @@ void registerAllTypes() {
     done = true;
     registerEngineTypes();
     registry().add<Button>("Button");
+    registerGameTypes();
 }
 
 }  // namespace cb
