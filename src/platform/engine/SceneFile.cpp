@@ -1,0 +1,206 @@
+#include "platform/engine/SceneFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Asset.h"
+#include "platform/engine/ScenePlan.h"
+
+namespace cb {
+
+using nlohmann::json;
+
+namespace {
+
+enum class Read { Ok, Missing, Failed };
+
+Read readFile(const std::string& file, std::string* text) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return Read::Missing;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Read::Failed;
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) return Read::Failed;
+    *text = std::move(s).str();
+    return Read::Ok;
+}
+
+// Names that become file names: no folders, nothing hidden.
+bool safeName(const std::string& name) {
+    if (name.empty() || name.front() == '.' || name.front() == ' ') return false;
+    return std::all_of(name.begin(), name.end(), [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '.' || ch == ' ' ||
+               ch == '(' || ch == ')';
+    });
+}
+
+std::shared_ptr<const ScenePlan> planFromText(const std::string& text, const std::string& label, bool single,
+                                              std::string* error) {
+    json doc;
+    if (!parseSceneJson(text, label, &doc, error)) return nullptr;
+    return single ? compileTemplate(doc, label, error) : compileScene(doc, label, error);
+}
+
+// ---- templates ------------------------------------------------------------------------------------
+
+class FileTemplate : public Template {
+public:
+    explicit FileTemplate(std::shared_ptr<const ScenePlan> plan) : plan_(std::move(plan)) {}
+    Object* build(Object* parent) const override {
+        Engine& engine = parent ? parent->engine() : Engine::current();
+        return buildPlan(*plan_, engine, parent);
+    }
+
+private:
+    std::shared_ptr<const ScenePlan> plan_;
+};
+
+std::string& templateFolder() {
+    static std::string folder;
+    return folder;
+}
+
+std::shared_ptr<const Template> findTemplateFile(const std::string& name, std::string* error) {
+    // Templates being read right now: one that reaches itself again would never finish.
+    static std::vector<std::string> reading;
+    if (!safeName(name)) {
+        *error = "bad template name " + std::string("\"") + name + "\"";
+        return nullptr;
+    }
+    if (std::find(reading.begin(), reading.end(), name) != reading.end()) {
+        std::string chain;
+        for (const std::string& r : reading) chain += r + " -> ";
+        *error = "template refers to itself: " + chain + name;
+        return nullptr;
+    }
+    const std::string folder = templateFolder().empty() ? Assets::get().file("templates") : templateFolder();
+    const std::string file = folder + "/" + name + ".json";
+    const std::string label = "templates/" + name + ".json";
+    std::string text;
+    switch (readFile(file, &text)) {
+        case Read::Missing: *error = "no template named " + name + " (no file " + label + ")"; return nullptr;
+        case Read::Failed: *error = label + ": cannot read file"; return nullptr;
+        case Read::Ok: break;
+    }
+    reading.push_back(name);
+    std::shared_ptr<const ScenePlan> plan = planFromText(text, label, true, error);
+    reading.pop_back();
+    if (!plan) return nullptr;
+    return std::make_shared<FileTemplate>(std::move(plan));
+}
+
+void useTemplateFiles() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    Templates::get().setFinder(&findTemplateFile);
+}
+
+// ---- scenes ---------------------------------------------------------------------------------------
+
+SceneSource sceneSource(std::string name, std::string file, std::string label) {
+    SceneSource s;
+    s.name = std::move(name);
+    s.prepare = [file = std::move(file), label = std::move(label)](std::string* error) -> SceneSource::Builder {
+        useTemplateFiles();
+        std::string text;
+        switch (readFile(file, &text)) {
+            case Read::Missing: *error = label + ": no such scene file"; return {};
+            case Read::Failed: *error = label + ": cannot read file"; return {};
+            case Read::Ok: break;
+        }
+        std::shared_ptr<const ScenePlan> plan = planFromText(text, label, false, error);
+        if (!plan) return {};
+        return [plan](Engine& engine) { buildPlan(*plan, engine, nullptr); };
+    };
+    return s;
+}
+
+void fail(std::string* error, std::string what) { *error = "scenes/build.json: " + std::move(what); }
+
+}  // namespace
+
+void setTemplateFolder(const std::string& folder) {
+    templateFolder() = folder;
+    useTemplateFiles();
+}
+
+SceneSource sceneFromFile(const std::string& path) {
+    std::string name = std::filesystem::path(path).filename().string();
+    if (name.ends_with(".json")) name.resize(name.size() - 5);
+    return sceneSource(std::move(name), path, path);
+}
+
+SceneSource sceneFromText(const std::string& name, std::string text, const std::string& label) {
+    SceneSource s;
+    s.name = name;
+    s.prepare = [text = std::move(text), label](std::string* error) -> SceneSource::Builder {
+        useTemplateFiles();
+        std::shared_ptr<const ScenePlan> plan = planFromText(text, label, false, error);
+        if (!plan) return {};
+        return [plan](Engine& engine) { buildPlan(*plan, engine, nullptr); };
+    };
+    return s;
+}
+
+std::vector<SceneSource> loadBuildList(const std::string& assetDir, std::string* error) {
+    setTemplateFolder(assetDir + "/templates");
+    const std::string scenes = assetDir + "/scenes";
+    std::string text;
+    switch (readFile(scenes + "/build.json", &text)) {
+        case Read::Missing: fail(error, "no such file (in " + assetDir + ")"); return {};
+        case Read::Failed: fail(error, "cannot read file"); return {};
+        case Read::Ok: break;
+    }
+    json doc;
+    if (!parseSceneJson(text, "scenes/build.json", &doc, error)) return {};
+    if (!doc.is_object() || !doc.contains("scenes")) {
+        fail(error, "expected {\"scenes\": [\"MainMenu\", \"Gameplay\", ...]}");
+        return {};
+    }
+    for (const auto& [key, value] : doc.items()) {
+        if (key != "scenes") {
+            fail(error, "/" + key + ": unknown key (the build list has \"scenes\")");
+            return {};
+        }
+    }
+    const json& list = doc["scenes"];
+    if (!list.is_array() || list.empty()) {
+        fail(error, "/scenes: expected a non-empty list of scene names");
+        return {};
+    }
+    std::vector<SceneSource> out;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string at = "/scenes/" + std::to_string(i) + ": ";
+        if (!list[i].is_string()) {
+            fail(error, at + "expected string, got " + std::string(list[i].type_name()));
+            return {};
+        }
+        const std::string& name = list[i].get_ref<const std::string&>();
+        if (!safeName(name)) {
+            fail(error, at + "\"" + name + "\" is not a scene name (letters, digits, spaces, _ - . ( ))");
+            return {};
+        }
+        for (const SceneSource& s : out) {
+            if (s.name == name) {
+                fail(error, at + "scene \"" + name + "\" is listed twice");
+                return {};
+            }
+        }
+        const std::string file = scenes + "/" + name + ".json";
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) {
+            Log::warning("build list: scene " + std::to_string(i) + " has no file scenes/" + name + ".json yet");
+        }
+        out.push_back(sceneSource(name, file, "scenes/" + name + ".json"));
+    }
+    return out;
+}
+
+}  // namespace cb

@@ -1,0 +1,31 @@
+#pragma once
+// A scene or template file compiled into a plan: every key checked, every value converted to its
+// field's type, every reference resolved to an object or component of the same file. Building from a
+// plan cannot fail, so a scene either loads whole or is refused before anything is built.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace cb {
+
+class Engine;
+class Object;
+struct ScenePlan;
+
+// Parses JSON text; on failure `error` says "LABEL: line L, column C: what".
+bool parseSceneJson(const std::string& text, const std::string& label, nlohmann::json* out, std::string* error);
+
+// A scene: {"objects": [object, ...]}. A template: one object (with its children) at the root.
+// Null with `error` = "LABEL: /json/path: fault" when the document cannot load.
+std::shared_ptr<const ScenePlan> compileScene(const nlohmann::json& doc, const std::string& label, std::string* error);
+std::shared_ptr<const ScenePlan> compileTemplate(const nlohmann::json& doc, const std::string& label,
+                                                 std::string* error);
+
+// Builds the plan's objects under `parent` (or at the root) and sets every field; returns the first
+// root object. Call it while the engine collects a batch (scene load, instantiate), so the lifecycle
+// calls come once everything stands.
+Object* buildPlan(const ScenePlan& plan, Engine& engine, Object* parent);
+std::size_t planObjectCount(const ScenePlan& plan);
+
+}  // namespace cb
