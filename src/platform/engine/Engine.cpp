@@ -696,11 +696,18 @@ int Engine::sendMessage(Object* target, NameId op, const Value& arg) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
         if (c->destroying_) continue;
-        const Op* found = pickOp(c->type(), op, hasArg);
+        const Op* found = c->type().pick(op, hasArg);
         if (!found) continue;
-        std::string error;
-        if (callOp(c, *found, arg, &error)) ++count;
-        else Log::error("message " + found->name + " to " + target->path() + ": " + error);
+        if (found->arity == 0) {
+            found->call(c, arg);
+            ++count;
+        } else if (callOp(c, *found, arg)) {
+            ++count;
+        } else {
+            std::string error;
+            callOp(c, *found, arg, &error);  // fails again without calling; this time for the reason
+            Log::error("message " + found->name + " to " + target->path() + ": " + error);
+        }
         if (!target->activeInHierarchy()) break;
     }
     return count;

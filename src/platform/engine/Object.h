@@ -116,15 +116,16 @@ private:
     template <class T, class F>
     void collectInChildren(bool includeInactive, F&& out) const;
 
-    Engine* engine_;
-    std::string name_, tag_ = "Untagged";
-    int layer_ = 0;
+    // What messages and look-ups read first sits together at the front.
     bool activeSelf_ = true, activeInHierarchy_ = false, destroying_ = false, built_ = false;
-    int scene_ = 0;
+    int layer_ = 0;
+    std::vector<Component*> componentList_;
+    Engine* engine_;
     Object* parent_ = nullptr;
+    int scene_ = 0;
+    std::string name_, tag_ = "Untagged";
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    std::vector<Component*> componentList_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();

@@ -2,6 +2,8 @@
 
 #include "platform/engine/Engine.h"
 
+#include <algorithm>
+
 namespace cb {
 
 const char* kindName(FieldKind kind) {
@@ -73,11 +75,17 @@ const Field* TypeInfo::findField(std::string_view n) const {
     return nullptr;
 }
 
+const TypeInfo::OpSlot* TypeInfo::slot(NameId id) const {
+    auto it = std::lower_bound(opSlots_.begin(), opSlots_.end(), id,
+                               [](const OpSlot& s, NameId v) { return s.id < v; });
+    return it != opSlots_.end() && it->id == id ? &*it : nullptr;
+}
+
 const Op* TypeInfo::findOp(NameId n, int arity) const {
     if (arity < 0 || arity > 1) return nullptr;
-    auto it = opIndex_.find(n);
-    if (it == opIndex_.end()) return nullptr;
-    const int i = it->second[static_cast<std::size_t>(arity)];
+    const OpSlot* s = slot(n);
+    if (!s) return nullptr;
+    const int i = s->byArity[static_cast<std::size_t>(arity)];
     return i < 0 ? nullptr : &ops[static_cast<std::size_t>(i)];
 }
 
@@ -89,7 +97,11 @@ bool TypeInfo::isA(const TypeInfo& other) const {
 }
 
 void TypeInfo::addOp(Op op) {
-    auto& slots = opIndex_.try_emplace(op.id, std::array<int, 2>{-1, -1}).first->second;
+    lastPicked_[0] = lastPicked_[1] = kNoName;
+    auto it = std::lower_bound(opSlots_.begin(), opSlots_.end(), op.id,
+                               [](const OpSlot& s, NameId v) { return s.id < v; });
+    if (it == opSlots_.end() || it->id != op.id) it = opSlots_.insert(it, OpSlot{op.id, {-1, -1}});
+    auto& slots = it->byArity;
     const int existing = slots[static_cast<std::size_t>(op.arity)];
     if (existing >= 0) {
         const Op& old = ops[static_cast<std::size_t>(existing)];
@@ -206,14 +218,17 @@ Component* componentArg(const Value& v, std::type_index type) {
 
 }  // namespace detail
 
-const Op* pickOp(const TypeInfo& type, NameId name, bool hasArg) {
-    if (hasArg) {
-        if (const Op* op = type.findOp(name, 1)) return op;
-        return type.findOp(name, 0);
-    }
-    if (const Op* op = type.findOp(name, 0)) return op;
-    return type.findOp(name, 1);
+const Op* TypeInfo::pick(NameId name, bool hasArg) const {
+    const int first = hasArg ? 1 : 0;
+    if (lastPicked_[first] == name && name != kNoName) return lastPick_[first];
+    const Op* op = findOp(name, first);
+    if (!op) op = findOp(name, 1 - first);
+    lastPicked_[first] = name;
+    lastPick_[first] = op;
+    return op;
 }
+
+const Op* pickOp(const TypeInfo& type, NameId name, bool hasArg) { return type.pick(name, hasArg); }
 
 bool callOp(Component* c, const Op& op, const Value& arg, std::string* error) {
     if (op.arity == 0) {

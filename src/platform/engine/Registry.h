@@ -8,6 +8,8 @@
 //   }
 #include <array>
 #include <concepts>
+#include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,7 +87,23 @@ struct Op {
     int arity = 0;
     Value::Kind argKind = Value::Kind::None;  // the kind the argument is converted to
     std::type_index dataType = typeid(void);  // Data arguments: the record type expected
-    std::function<void(Component*, const Value&)> call;
+    // A plain function and the member function it calls, kept inline: one indirect call per dispatch.
+    using Thunk = void (*)(const Op&, Component*, const Value&);
+    Thunk thunk = nullptr;
+    alignas(std::max_align_t) unsigned char method[2 * sizeof(void*)] = {};
+
+    void call(Component* c, const Value& v) const { thunk(*this, c, v); }
+    template <class M>
+    void setMethod(M m) {
+        static_assert(sizeof(M) <= sizeof(method));
+        std::memcpy(method, &m, sizeof(M));
+    }
+    template <class M>
+    M getMethod() const {
+        M m;
+        std::memcpy(&m, method, sizeof(M));
+        return m;
+    }
 };
 
 class TypeInfo {
@@ -113,6 +131,8 @@ public:
     const Field* findField(std::string_view name) const;
     // The operation of that name with that number of arguments (0 or 1).
     const Op* findOp(NameId name, int arity) const;
+    // The operation a call by name picks (see pickOp), remembered for the last name asked.
+    const Op* pick(NameId name, bool hasArg) const;
     const Op* findOp(std::string_view name, int arity) const { return findOp(findName(name), arity); }
     bool hasOp(NameId name) const { return findOp(name, 0) || findOp(name, 1); }
     bool isA(const TypeInfo& other) const;
@@ -120,7 +140,15 @@ public:
     void addOp(Op op);  // refuses clashes (same name and arity) loudly
 
 private:
-    std::unordered_map<NameId, std::array<int, 2>> opIndex_;
+    // Sorted by name id; small enough that a search beats hashing.
+    struct OpSlot {
+        NameId id;
+        std::array<int, 2> byArity;
+    };
+    std::vector<OpSlot> opSlots_;
+    mutable NameId lastPicked_[2] = {kNoName, kNoName};
+    mutable const Op* lastPick_[2] = {nullptr, nullptr};
+    const OpSlot* slot(NameId id) const;
 };
 
 // Calls an operation by name on a component the way every caller does (scheduled calls, messages,
@@ -307,7 +335,9 @@ public:
         o.name = std::string(name);
         o.id = intern(name);
         o.arity = 0;
-        o.call = [fn](Component* c, const Value&) { (static_cast<T*>(c)->*fn)(); };
+        using Fn = void (C::*)();
+        o.setMethod(fn);
+        o.thunk = [](const Op& self, Component* c, const Value&) { (static_cast<T*>(c)->*self.getMethod<Fn>())(); };
         info_.addOp(std::move(o));
         return *this;
     }
@@ -322,7 +352,10 @@ public:
         o.arity = 1;
         o.argKind = detail::ArgOf<A>::kind();
         if (o.argKind == Value::Kind::Data) o.dataType = typeid(P);
-        o.call = [fn](Component* c, const Value& v) {
+        using Fn = void (C::*)(A);
+        o.setMethod(fn);
+        o.thunk = [](const Op& op, Component* c, const Value& v) {
+            const Fn fn = op.getMethod<Fn>();
             T* self = static_cast<T*>(c);
             if constexpr (std::is_same_v<P, bool>) (self->*fn)(v.b);
             else if constexpr (std::is_integral_v<P> || std::is_enum_v<P>) (self->*fn)(static_cast<P>(v.i));
@@ -354,12 +387,8 @@ public:
             }
             info_.fields.push_back(std::move(copy));
         }
-        for (const Op& o : b.ops) {
-            Op copy = o;
-            auto inner = o.call;
-            copy.call = [inner](Component* c, const Value& v) { inner(c, v); };
-            info_.addOp(std::move(copy));
-        }
+        // The base's thunks cast to the base class, which a derived component is.
+        for (const Op& o : b.ops) info_.addOp(o);
         return *this;
     }
 
