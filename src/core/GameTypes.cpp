@@ -1,9 +1,13 @@
 #include "core/GameTypes.h"
 
+#include "core/GameDialogs_KT70.h"
+#include "core/GameManager_KT70.h"
 #include "core/GameStates.h"
 #include "missions/AssociatedObject.h"
 #include "missions/Level.h"
+#include "missions/MissionController.h"
 #include "missions/Objective.h"
+#include "missions/ObjectiveHandler.h"
 #include "missions/ObjectiveTypes.h"
 #include "platform/character/AIController.h"
 #include "platform/character/CharacterHealth.h"
@@ -27,6 +31,10 @@ void registerGameTypes() {
     r.add<AssociatedObject>("AssociatedObject");
     r.add<Objective>("Objective");
     r.add<Level>("Level");
+    r.add<MissionController>("MissionController");
+    r.add<ObjectiveHandler>("ObjectiveHandler");
+    r.add<GameDialogs_KT70>("GameDialogs_KT70");
+    r.add<GameManager_KT70>("GameManager_KT70");
 }
 
 }  // namespace cb

@@ -1,0 +1,51 @@
+#pragma once
+// The in-game panels (success, failure, pause, rating) and the on-screen controls: shows and hides them,
+// plays their sounds, freezes time around them, and advances the saved mission on success.
+#include "platform/engine/Engine.h"
+
+namespace cb {
+
+class GameDialogs_KT70 : public Component {
+public:
+    static inline Ref<GameDialogs_KT70> instance;
+    // Set just before the success dialog of a rated mission; cleared by it.
+    static inline bool rateUsFlag = false;
+    static inline bool isGameOver = false;
+    static inline bool ads = false;
+
+    Ref<Object> successPanel;
+    Ref<Object> failedPanel;
+    Ref<Object> pausedPanel;
+    Ref<Object> RateUsPanel;
+    // May be unset.
+    Ref<Object> GameControls;
+    Ref<Object> PauseBtn;
+    // The failure dialog has been shown since play last went on.
+    bool diaCalled = false;
+    bool levelStart = false;
+
+    static void describe(Type<GameDialogs_KT70>& t);
+
+    void onCreate() override;
+    void onStart() override;
+
+    void ShowUI();
+    void ClearUI();
+    void Dia_Success();
+    void Dia_Failed();
+    void Dia_TimesUp();
+    void Dia_Paused();
+    void Dia_Resume();
+    void Dia_Restart_Custom();
+    void Dia_Rate();
+    void Btn_Main();
+    void Btn_Restart();
+    void Btn_Next();
+    void Btn_Resume();
+    // Bound to buttons that have nothing to do in this game.
+    void PlayGame() {}
+    void HideBanner() {}
+    void ShowAdd() {}
+};
+
+}  // namespace cb

@@ -1,0 +1,74 @@
+#pragma once
+// The life of one mission: starts play, gives the player its per-mission health, pauses and resumes,
+// turns success and failure into their dialogs, and carries out the dialogs' buttons.
+#include <cstdint>
+
+#include "core/GameStates.h"
+#include "platform/engine/Engine.h"
+
+namespace cb {
+
+class MissionController;
+
+class GameManager_KT70 : public Component {
+public:
+    static inline Ref<GameManager_KT70> instance;
+
+    GameStates State = GameStates::Paused;
+    Ref<Object> PlayButton;
+    // An overlay that closeCAdds hides.
+    Ref<Object> CAdd;
+    float TimeDelay = 0;
+    bool GamePlayed = false;
+    float time = 0;
+    // Carries the mission controller.
+    Ref<Object> Missionhandler;
+    Ref<Object> obj1;
+    Ref<Object> obj2;
+    Ref<Object> position1;
+    Ref<Object> GameControls;
+    // The active player character; set by the mission controller.
+    Ref<Object> player;
+    // The mission intro component of the scene.
+    Ref<Component> onstart;
+    std::int32_t CountDeadAI = 0;
+    Ref<Object> Tutorial;
+    // The success panel's continue button, hidden when there is no next mission.
+    Ref<Object> ContinueBtn;
+
+    static void describe(Type<GameManager_KT70>& t);
+
+    void onCreate() override;
+    void onStart() override;
+
+    void StartGame();
+    void StartTheGamePlay();
+    void StartPlay();
+    void TutorialPlay();
+    void closeCAdds();
+    void ShowAltAdds() {}
+    void OnFailAfter(float time);
+    void OnFail();
+    void OnSuccessAfter();
+    void OnSuccessAfter(bool NoNext);
+    void OnSuccess();
+    void OnSuccessRate();
+    void OnRated();
+    void OnLater();
+    void OnTapPause();
+    void OnTapResume();
+    void OnTapRestart();
+    void RestartOnFail();
+    void OnTapRestartAfterSuccess();
+    void OnTapMain();
+    void OnTapNext();
+    // Saved when the application quits.
+    void OnApplicationQuit();
+
+private:
+    MissionController* missionController() const;
+    void setPlayerHealth(float health, float maximum, const float* regeneration);
+    void recordSuccess();
+};
+
+}  // namespace cb

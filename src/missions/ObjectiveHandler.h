@@ -1,0 +1,60 @@
+#pragma once
+// The mission handler: holds every mission as authored, brings them into play order, prepares and starts
+// the current mission's objectives, and moves the player between them.
+#include <cstdint>
+#include <vector>
+
+#include "missions/Level.h"
+#include "platform/engine/Engine.h"
+
+namespace cb {
+
+class ObjectiveHandler : public Component {
+public:
+    static inline Ref<ObjectiveHandler> instance;
+
+    // All missions; after creation entry i is the mission played as number i.
+    std::vector<Level> AllObjectives;
+    // The mission being played: a copy of CurrLevelIndex.
+    std::int32_t currentLevel = 0;
+    // The first objective has been set up; fades run only while this holds.
+    bool Started = false;
+    // The objective in force, which is also the number of objectives completed.
+    std::int32_t Progress = 0;
+    // Kills still needed for the Kill objective in force.
+    std::int32_t Enemies = 0;
+    bool fading = false;
+    bool fadeIn = false;
+    bool fadeOut = false;
+    // Play order: entry i is the authored index of the mission played as number i.
+    std::vector<std::int32_t> LevelsOrder;
+    // The missions in authored order, kept after the reordering.
+    std::vector<Level> AllObjectivesTemp;
+    std::vector<Ref<Object>> missionobj;
+    // The selected player character, taken from the mission controller.
+    Ref<Object> Player;
+    // The player's weapon slot saved while it carries someone.
+    std::int32_t w = 0;
+
+    static void describe(Type<ObjectiveHandler>& t);
+
+    void onCreate() override;
+    void onStart() override;
+    void onFrame() override;
+
+    void PreObjective();
+    void InitObjeiveMech();
+    void SwitchPlayerPosition(Object* Position);
+
+    // Objective `index` of mission `level`, or null (with an error line) when the scene has no such one.
+    Objective* objectiveAt(std::int32_t level, std::int32_t index);
+    // Objective `Progress` of the current mission, or null.
+    Objective* objectiveInForce();
+    // Activates the existing entries of the enable list, then deactivates those of the disable list.
+    static void applyLists(const Objective& objective);
+
+private:
+    void applyTuning(const Objective& objective);
+};
+
+}  // namespace cb
