@@ -147,15 +147,15 @@ BENCHMARK(BM_FrameWithPendingCalls)->Arg(0)->Arg(10000)->Unit(benchmark::kMicros
 void BM_Message_Engine(benchmark::State& state) {
     registerTypes();
     Engine engine;
-    auto all = populate(engine, 1000);
+    auto all = populate(engine, static_cast<int>(state.range(0)));
     std::vector<Object*> targets;
     for (Work* w : all) targets.push_back(&w->object());
     for (auto _ : state) {
         for (Object* o : targets) benchmark::DoNotOptimize(engine.sendMessage(o, "Hit"));
     }
-    state.SetItemsProcessed(state.iterations() * 1000);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Message_Engine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Message_Engine)->Arg(1000)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // The same 1,000 receivers as children of one object, reached by one broadcast by name.
 void BM_Message_EngineBroadcast(benchmark::State& state) {
@@ -172,12 +172,15 @@ BENCHMARK(BM_Message_EngineBroadcast)->Unit(benchmark::kMicrosecond);
 void BM_Message_PlainHashMapAndFunction(benchmark::State& state) {
     registerTypes();
     Engine engine;
-    auto all = populate(engine, 1000);
+    auto all = populate(engine, static_cast<int>(state.range(0)));
     // Each receiver keeps its operations in a hash map by name, as a scripted object would.
     std::vector<std::unordered_map<std::string, std::function<void()>>> tables(all.size());
+    // Each class binds its own handler, as each of our types has its own operation table.
     for (std::size_t i = 0; i < all.size(); ++i) {
         Work* w = all[i];
-        tables[i]["Hit"] = [w] { w->Hit(); };
+        if (auto* a = dynamic_cast<A*>(w)) tables[i]["Hit"] = [a] { a->Hit(); };
+        else if (auto* b = dynamic_cast<B*>(w)) tables[i]["Hit"] = [b] { b->Hit(); };
+        else if (auto* c = dynamic_cast<C*>(w)) tables[i]["Hit"] = [c] { c->Hit(); };
         tables[i]["Other"] = [w] { w->value = 0; };
     }
     const std::string name = "Hit";
@@ -188,9 +191,9 @@ void BM_Message_PlainHashMapAndFunction(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * 1000);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Message_PlainHashMapAndFunction)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Message_PlainHashMapAndFunction)->Arg(1000)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,12 +2,8 @@
 
 namespace cb {
 
-HandleTable& HandleTable::get() {
-    static HandleTable table;
-    return table;
-}
-
 std::uint32_t HandleTable::add(Handled* h) {
+    if (slots_.empty()) slots_.push_back({});
     std::uint32_t index;
     if (!free_.empty()) {
         index = free_.back();

@@ -16,6 +16,7 @@ public:
         std::uint32_t generation = 0;
     };
     static HandleTable& get();
+    constexpr HandleTable() = default;
 
     // Returns the index; the generation to pair with it is slot(index).generation.
     std::uint32_t add(Handled* h);
@@ -28,10 +29,13 @@ public:
     std::uint32_t generation(std::uint32_t index) const { return slots_[index].generation; }
 
 private:
-    HandleTable() { slots_.push_back({}); }
-    std::vector<Slot> slots_;
+    std::vector<Slot> slots_;  // slot 0 is never used: a zeroed reference is empty
     std::vector<std::uint32_t> free_;
 };
+
+// Constant-initialised, so reading a reference costs no start-up guard.
+inline constinit HandleTable gHandleTable{};
+inline HandleTable& HandleTable::get() { return gHandleTable; }
 
 // Base of everything a reference can point at.
 class Handled {
