@@ -6,14 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/engine/Asset.h"
+#include "platform/engine/JsonDoc.h"
 #include "platform/engine/ScenePlan.h"
 
 namespace cb {
-
-using nlohmann::json;
 
 namespace {
 
@@ -38,13 +35,6 @@ bool safeName(const std::string& name) {
         return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '.' || ch == ' ' ||
                ch == '(' || ch == ')';
     });
-}
-
-std::shared_ptr<const ScenePlan> planFromText(const std::string& text, const std::string& label, bool single,
-                                              std::string* error) {
-    json doc;
-    if (!parseSceneJson(text, label, &doc, error)) return nullptr;
-    return single ? compileTemplate(doc, label, error) : compileScene(doc, label, error);
 }
 
 // ---- templates ------------------------------------------------------------------------------------
@@ -89,7 +79,7 @@ std::shared_ptr<const Template> findTemplateFile(const std::string& name, std::s
         case Read::Ok: break;
     }
     reading.push_back(name);
-    std::shared_ptr<const ScenePlan> plan = planFromText(text, label, true, error);
+    std::shared_ptr<const ScenePlan> plan = compileTemplate(std::move(text), label, error);
     reading.pop_back();
     if (!plan) return nullptr;
     return std::make_shared<FileTemplate>(std::move(plan));
@@ -115,7 +105,7 @@ SceneSource sceneSource(std::string name, std::string file, std::string label) {
             case Read::Failed: *error = label + ": cannot read file"; return {};
             case Read::Ok: break;
         }
-        std::shared_ptr<const ScenePlan> plan = planFromText(text, label, false, error);
+        std::shared_ptr<const ScenePlan> plan = compileScene(std::move(text), label, error);
         if (!plan) return {};
         return [plan](Engine& engine) { buildPlan(*plan, engine, nullptr); };
     };
@@ -142,7 +132,7 @@ SceneSource sceneFromText(const std::string& name, std::string text, const std::
     s.name = name;
     s.prepare = [text = std::move(text), label](std::string* error) -> SceneSource::Builder {
         useTemplateFiles();
-        std::shared_ptr<const ScenePlan> plan = planFromText(text, label, false, error);
+        std::shared_ptr<const ScenePlan> plan = compileScene(std::move(text), label, error);
         if (!plan) return {};
         return [plan](Engine& engine) { buildPlan(*plan, engine, nullptr); };
     };
@@ -158,31 +148,40 @@ std::vector<SceneSource> loadBuildList(const std::string& assetDir, std::string*
         case Read::Failed: fail(error, "cannot read file"); return {};
         case Read::Ok: break;
     }
-    json doc;
-    if (!parseSceneJson(text, "scenes/build.json", &doc, error)) return {};
-    if (!doc.is_object() || !doc.contains("scenes")) {
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        fail(error, "empty file");
+        return {};
+    }
+    JsonDoc doc;
+    std::string why;
+    if (!doc.parse(std::move(text), &why)) {
+        fail(error, why);
+        return {};
+    }
+    const JsonValue root = doc.root();
+    if (!root.isObject() || !root.has("scenes")) {
         fail(error, "expected {\"scenes\": [\"MainMenu\", \"Gameplay\", ...]}");
         return {};
     }
-    for (const auto& [key, value] : doc.items()) {
-        if (key != "scenes") {
-            fail(error, "/" + key + ": unknown key (the build list has \"scenes\")");
+    for (std::size_t i = 0; i < root.size(); ++i) {
+        if (root.key(i) != "scenes") {
+            fail(error, "/" + std::string(root.key(i)) + ": unknown key (the build list has \"scenes\")");
             return {};
         }
     }
-    const json& list = doc["scenes"];
-    if (!list.is_array() || list.empty()) {
+    const JsonValue list = root.get("scenes");
+    if (!list.isArray() || list.size() == 0) {
         fail(error, "/scenes: expected a non-empty list of scene names");
         return {};
     }
     std::vector<SceneSource> out;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string at = "/scenes/" + std::to_string(i) + ": ";
-        if (!list[i].is_string()) {
-            fail(error, at + "expected string, got " + std::string(list[i].type_name()));
+        if (!list[i].isString()) {
+            fail(error, at + "expected string, got " + list[i].typeName());
             return {};
         }
-        const std::string& name = list[i].get_ref<const std::string&>();
+        const std::string name(list[i].str());
         if (!safeName(name)) {
             fail(error, at + "\"" + name + "\" is not a scene name (letters, digits, spaces, _ - . ( ))");
             return {};

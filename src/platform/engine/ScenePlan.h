@@ -5,22 +5,17 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace cb {
 
 class Engine;
 class Object;
 struct ScenePlan;
 
-// Parses JSON text; on failure `error` says "LABEL: line L, column C: what".
-bool parseSceneJson(const std::string& text, const std::string& label, nlohmann::json* out, std::string* error);
-
 // A scene: {"objects": [object, ...]}. A template: one object (with its children) at the root.
-// Null with `error` = "LABEL: /json/path: fault" when the document cannot load.
-std::shared_ptr<const ScenePlan> compileScene(const nlohmann::json& doc, const std::string& label, std::string* error);
-std::shared_ptr<const ScenePlan> compileTemplate(const nlohmann::json& doc, const std::string& label,
-                                                 std::string* error);
+// Null with `error` = "LABEL: /json/path: fault" (or "LABEL: line L, column C: fault" for text that is
+// not JSON) when the file cannot load.
+std::shared_ptr<const ScenePlan> compileScene(std::string text, const std::string& label, std::string* error);
+std::shared_ptr<const ScenePlan> compileTemplate(std::string text, const std::string& label, std::string* error);
 
 // Builds the plan's objects under `parent` (or at the root) and sets every field; returns the first
 // root object. Call it while the engine collects a batch (scene load, instantiate), so the lifecycle

@@ -273,8 +273,7 @@ TEST_F(SceneFile, RefusesBadFilesWholeWithFileJsonPathAndFault) {
         {"empty file", "", "gameplay.json: empty file"},
         {"blank file", " \n\t", "gameplay.json: empty file"},
         {"malformed JSON", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}",
-         "gameplay.json: line 3, column 18: syntax error while parsing object key - unexpected '}'; expected string "
-         "literal"},
+         "gameplay.json: line 3, column 18: expected a key after ','"},
         {"root not an object", "[]", "gameplay.json: expected an object with \"objects\", got array"},
         {"no objects", "{}", "gameplay.json: missing \"objects\""},
         {"unknown root key", R"({"objects": [], "lights": 1})",
@@ -483,8 +482,7 @@ TEST_F(SceneFile, BuildListNamesSceneFilesInOrder) {
 TEST_F(SceneFile, BadBuildListsAreRefused) {
     const std::pair<const char*, const char*> cases[] = {
         {"", "scenes/build.json: empty file"},
-        {"{\"scenes\": [", "scenes/build.json: line 1, column 13: syntax error while parsing value - unexpected end "
-                           "of input; expected '[', '{', or a literal"},
+        {"{\"scenes\": [", "scenes/build.json: line 1, column 13: unexpected end of file"},
         {R"({"scenes": []})", "scenes/build.json: /scenes: expected a non-empty list of scene names"},
         {R"({"scenes": ["A", 2]})", "scenes/build.json: /scenes/1: expected string, got number"},
         {R"({"scenes": ["A", "A"]})", "scenes/build.json: /scenes/1: scene \"A\" is listed twice"},
