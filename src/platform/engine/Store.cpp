@@ -12,9 +12,6 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <pthread.h>
-#include <sched.h>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -32,6 +29,7 @@ constexpr int schemaVersion = 1;
 constexpr int checkpointPages = 1000;
 constexpr auto retryDelay = std::chrono::milliseconds(500);
 constexpr int triesWhenClosing = 3;
+constexpr std::size_t yieldEvery = 16;
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -55,7 +53,9 @@ int runOnce(sqlite3_stmt* stmt) {
     return rc;
 }
 
-std::string quoted(const fs::path& path) { return '"' + path.string() + '"'; }
+std::string quoted(const fs::path& path) {
+    return '"' + path.string() + '"';
+}
 
 enum class Opened { Ok, Damaged, Failed };
 
@@ -67,9 +67,12 @@ Opened classify(int rc) {
         case SQLITE_NOTADB:
         case SQLITE_FORMAT:
         case SQLITE_SCHEMA:
-        case SQLITE_ERROR: return Opened::Damaged;
-        case SQLITE_IOERR: return rc == SQLITE_IOERR_SHORT_READ ? Opened::Damaged : Opened::Failed;
-        default: return Opened::Failed;
+        case SQLITE_ERROR:
+            return Opened::Damaged;
+        case SQLITE_IOERR:
+            return rc == SQLITE_IOERR_SHORT_READ ? Opened::Damaged : Opened::Failed;
+        default:
+            return Opened::Failed;
     }
 }
 
@@ -88,8 +91,7 @@ bool createSchema(sqlite3* db, std::string* why) {
         "BEGIN;"
         "CREATE TABLE store(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
         "PRAGMA application_id=" +
-        std::to_string(applicationId) + ";PRAGMA user_version=" + std::to_string(schemaVersion) +
-        ";COMMIT;";
+        std::to_string(applicationId) + ";PRAGMA user_version=" + std::to_string(schemaVersion) + ";COMMIT;";
     char* message = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return true;
     *why = message ? message : sqlite3_errmsg(db);
@@ -113,8 +115,8 @@ Opened openFile(const fs::path& file, Db* out, std::vector<std::pair<std::string
     }
 
     sqlite3* raw = nullptr;
-    const int openRc = sqlite3_open_v2(file.c_str(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int openRc = sqlite3_open_v2(
+        file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     Db db(raw);
     if (openRc != SQLITE_OK) {
         *why = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(openRc);
@@ -136,7 +138,7 @@ Opened openFile(const fs::path& file, Db* out, std::vector<std::pair<std::string
     }
 
     auto fault = [&](int rc) {
-        *why = sqlite3_errstr(rc);
+        *why = sqlite3_errmsg(db.get());
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) *why = "the file is in use by another program";
         return classify(rc);
     };
@@ -170,13 +172,15 @@ Opened openFile(const fs::path& file, Db* out, std::vector<std::pair<std::string
         const sqlite3_int64 value = sqlite3_column_int64(select.get(), 1);
         if (sqlite3_column_type(select.get(), 0) != SQLITE_TEXT ||
             sqlite3_column_type(select.get(), 1) != SQLITE_INTEGER ||
-            value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+            value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max()) {
             *why = "a value is not a 32-bit integer";
             return Opened::Damaged;
         }
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
         const int bytes = sqlite3_column_bytes(select.get(), 0);
-        values->emplace_back(std::string(text, static_cast<std::size_t>(bytes)), static_cast<std::int32_t>(value));
+        values->emplace_back(std::string(text, static_cast<std::size_t>(bytes)),
+                             static_cast<std::int32_t>(value));
     }
     if (rc != SQLITE_DONE) return fault(rc);
 
@@ -190,7 +194,9 @@ Opened openFile(const fs::path& file, Db* out, std::vector<std::pair<std::string
     return Opened::Ok;
 }
 
-fs::path withSuffix(const fs::path& path, const char* suffix) { return fs::path(path.string() + suffix); }
+fs::path withSuffix(const fs::path& path, const char* suffix) {
+    return fs::path(path.string() + suffix);
+}
 
 // Moves the file and its sidecars to <file>.damaged-YYYYMMDD-HHMMSS[-n], keeping them together so the
 // pair can still be opened for a look; a stale log left behind would be replayed into the new store.
@@ -237,8 +243,7 @@ bool folderWritable(const fs::path& dir, std::string* why) {
 }  // namespace
 
 struct Store::Op {
-    enum class Kind : std::uint8_t { Set, Delete, DeleteAll };
-    Kind kind;
+    Change change;
     std::int32_t value;
     std::string key;
 };
@@ -252,8 +257,13 @@ struct Store::Writer {
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable committed;
+    // At most one op per key, after a DeleteAll if there is one: the frame side folds a rewrite of a
+    // key into the op already waiting, so a burst of writes costs neither side more than its keys.
     std::vector<Op> queue;
     std::uint64_t queuedSeq = 0;
+    // Bumped each time the writer takes the queue, which tells the frame side its indexes are stale.
+    std::uint64_t generation = 0;
+    bool idle = false;
     bool stopping = false;
     bool failing = false;
     std::uint64_t failures = 0;
@@ -280,7 +290,8 @@ bool Store::Writer::prepareAll(std::string* why) {
     begin = prepare(c, "BEGIN IMMEDIATE");
     commit = prepare(c, "COMMIT");
     rollback = prepare(c, "ROLLBACK");
-    upsert = prepare(c, "INSERT INTO store(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2");
+    upsert =
+        prepare(c, "INSERT INTO store(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = ?2");
     erase = prepare(c, "DELETE FROM store WHERE key = ?1");
     eraseAll = prepare(c, "DELETE FROM store");
     if (begin && commit && rollback && upsert && erase && eraseAll) return true;
@@ -290,18 +301,26 @@ bool Store::Writer::prepareAll(std::string* why) {
 
 bool Store::Writer::apply(const std::vector<Op>& batch, std::string* why) {
     int rc = runOnce(begin.get());
+    std::size_t done = 0;
     for (auto op = batch.begin(); rc == SQLITE_DONE && op != batch.end(); ++op) {
-        switch (op->kind) {
-            case Op::Kind::Set:
-                sqlite3_bind_text(upsert.get(), 1, op->key.data(), static_cast<int>(op->key.size()), SQLITE_STATIC);
+        // When the frame thread shares this core, a long batch would hold it for a whole time slice
+        // (about a millisecond here); stepping aside now and then hands the core back at once.
+        if (++done % yieldEvery == 0) std::this_thread::yield();
+        switch (op->change) {
+            case Change::Set:
+                sqlite3_bind_text(upsert.get(), 1, op->key.data(), static_cast<int>(op->key.size()),
+                                  SQLITE_STATIC);
                 sqlite3_bind_int(upsert.get(), 2, op->value);
                 rc = runOnce(upsert.get());
                 break;
-            case Op::Kind::Delete:
-                sqlite3_bind_text(erase.get(), 1, op->key.data(), static_cast<int>(op->key.size()), SQLITE_STATIC);
+            case Change::Delete:
+                sqlite3_bind_text(erase.get(), 1, op->key.data(), static_cast<int>(op->key.size()),
+                                  SQLITE_STATIC);
                 rc = runOnce(erase.get());
                 break;
-            case Op::Kind::DeleteAll: rc = runOnce(eraseAll.get()); break;
+            case Change::DeleteAll:
+                rc = runOnce(eraseAll.get());
+                break;
         }
     }
     if (rc == SQLITE_DONE) rc = runOnce(commit.get());
@@ -314,24 +333,32 @@ bool Store::Writer::apply(const std::vector<Op>& batch, std::string* why) {
 void Store::Writer::checkpointIfDue() {
     if (walPages < checkpointPages) return;
     // Passive: with the only connection here it copies the whole log, and the next commit starts it over.
-    if (sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK) {
+    if (sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
+        SQLITE_OK) {
         walPages = 0;
     }
 }
 
 void Store::Writer::run() {
-    if (const char* pol = getenv("POL")) { sched_param sp{}; pthread_setschedparam(pthread_self(), atoi(pol), &sp); }
+    // The two buffers trade places at every hand-over, so both start with room for a burst.
     std::vector<Op> batch;
+    batch.reserve(256);
     int closingTries = 0;
     std::unique_lock lock(mutex);
     for (;;) {
-        if (batch.empty()) wake.wait(lock, [&] { return stopping || !queue.empty(); });
+        if (batch.empty()) {
+            idle = true;
+            wake.wait(lock, [&] { return stopping || !queue.empty(); });
+            idle = false;
+        }
         if (batch.empty() && queue.empty()) break;
+        ++generation;
         // Writes queued while the disk was refusing go after the batch that is being retried.
         if (batch.empty()) {
             batch.swap(queue);
         } else {
-            batch.insert(batch.end(), std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()));
+            batch.insert(batch.end(), std::make_move_iterator(queue.begin()),
+                         std::make_move_iterator(queue.end()));
             queue.clear();
         }
         const std::uint64_t target = queuedSeq;
@@ -351,7 +378,9 @@ void Store::Writer::run() {
             continue;
         }
         ++failures;
-        if (!failing) note(LogLevel::Error, "store: cannot save progress to " + quoted(file) + ": " + why + "; retrying");
+        if (!failing)
+            note(LogLevel::Error,
+                 "store: cannot save progress to " + quoted(file) + ": " + why + "; retrying");
         failing = true;
         committed.notify_all();
         if (stopping && ++closingTries >= triesWhenClosing) {
@@ -370,9 +399,11 @@ std::unique_ptr<Store> Store::open(const fs::path& dataDir, std::string* error) 
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) return fail("cannot create the data folder " + quoted(dataDir) + ": " + ec.message());
-    if (!fs::is_directory(dataDir, ec)) return fail("the data folder " + quoted(dataDir) + " is not a folder");
+    if (!fs::is_directory(dataDir, ec))
+        return fail("the data folder " + quoted(dataDir) + " is not a folder");
     std::string why;
-    if (!folderWritable(dataDir, &why)) return fail("cannot write in the data folder " + quoted(dataDir) + ": " + why);
+    if (!folderWritable(dataDir, &why))
+        return fail("cannot write in the data folder " + quoted(dataDir) + ": " + why);
 
     const fs::path file = dataDir / fileName;
     Db db;
@@ -420,11 +451,13 @@ std::unique_ptr<Store> Store::open(const fs::path& dataDir, std::string* error) 
     store->values_.reserve(values.size());
     for (auto& [key, value] : values) store->values_.emplace(std::move(key), value);
     Writer* w = store->writer_.get();
+    w->queue.reserve(256);
     w->thread = std::thread([w] { w->run(); });
     return store;
 }
 
-Store::Store(fs::path file, std::unique_ptr<Writer> writer) : file_(std::move(file)), writer_(std::move(writer)) {}
+Store::Store(fs::path file, std::unique_ptr<Writer> writer)
+    : file_(std::move(file)), writer_(std::move(writer)) {}
 
 Store::~Store() {
     {
@@ -435,7 +468,8 @@ Store::~Store() {
     writer_->thread.join();
     reportWriterFaults();
     if (writer_->lost > 0) {
-        Log::error("store: " + std::to_string(writer_->lost) + " writes could not be saved to " + quoted(file_));
+        Log::error("store: " + std::to_string(writer_->lost) + " changes could not be saved to " +
+                   quoted(file_));
     }
 }
 
@@ -444,7 +478,9 @@ std::int32_t Store::getInt(std::string_view key) const {
     return it == values_.end() ? 0 : it->second;
 }
 
-bool Store::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Store::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void Store::setInt(std::string_view key, std::int32_t value) {
     const auto it = values_.find(key);
@@ -454,29 +490,49 @@ void Store::setInt(std::string_view key, std::int32_t value) {
     } else {
         values_.emplace(std::string(key), value);
     }
-    push(Op{Op::Kind::Set, value, std::string(key)});
+    push(Change::Set, key, value);
 }
 
 void Store::deleteKey(std::string_view key) {
     const auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
-    push(Op{Op::Kind::Delete, 0, std::string(key)});
+    push(Change::Delete, key, 0);
 }
 
 void Store::deleteAll() {
     if (values_.empty()) return;
     values_.clear();
-    push(Op{Op::Kind::DeleteAll, 0, {}});
+    push(Change::DeleteAll, {}, 0);
 }
 
-void Store::push(Op op) {
+void Store::push(Change change, std::string_view key, std::int32_t value) {
+    Writer& w = *writer_;
+    bool wake = false;
     {
-        std::lock_guard lock(writer_->mutex);
-        writer_->queue.push_back(std::move(op));
-        writer_->queuedSeq = ++queued_;
+        std::lock_guard lock(w.mutex);
+        if (w.generation != queuedGeneration_) {
+            queuedAt_.clear();
+            queuedGeneration_ = w.generation;
+        }
+        if (change == Change::DeleteAll) {
+            w.queue.clear();
+            queuedAt_.clear();
+            w.queue.push_back(Op{change, 0, {}});
+        } else if (const auto at = queuedAt_.find(key); at != queuedAt_.end()) {
+            w.queue[at->second].change = change;
+            w.queue[at->second].value = value;
+        } else {
+            queuedAt_.emplace(std::string(key), w.queue.size());
+            w.queue.push_back(Op{change, value, std::string(key)});
+        }
+        w.queuedSeq = ++queued_;
+        // A busy writer picks the queue up by itself; waking only an idle one keeps the syscall off the
+        // frame during a burst.
+        wake = w.idle;
+        w.idle = false;
     }
-    writer_->wake.notify_one();
+    if (wake) w.wake.notify_one();
     reportWriterFaults();
 }
 
@@ -485,13 +541,16 @@ bool Store::save() {
     const std::uint64_t target = queued_;
     std::unique_lock lock(writer_->mutex);
     const std::uint64_t failuresBefore = writer_->failures;
-    writer_->committed.wait(lock, [&] { return acknowledged() >= target || writer_->failures != failuresBefore; });
+    writer_->committed.wait(lock,
+                            [&] { return acknowledged() >= target || writer_->failures != failuresBefore; });
     lock.unlock();
     reportWriterFaults();
     return acknowledged() >= target;
 }
 
-std::uint64_t Store::acknowledged() const { return writer_->acked.load(std::memory_order_acquire); }
+std::uint64_t Store::acknowledged() const {
+    return writer_->acked.load(std::memory_order_acquire);
+}
 
 void Store::reportWriterFaults() {
     if (!writer_->hasFaults.load(std::memory_order_acquire)) return;

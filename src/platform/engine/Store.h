@@ -46,6 +46,7 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
+    enum class Change : std::uint8_t { Set, Delete, DeleteAll };
     struct Op;
     struct Writer;
     struct KeyHash {
@@ -54,12 +55,15 @@ private:
     };
 
     Store(std::filesystem::path file, std::unique_ptr<Writer> writer);
-    void push(Op op);
+    void push(Change change, std::string_view key, std::int32_t value);
     void reportWriterFaults();
 
     std::filesystem::path file_;
     std::unordered_map<std::string, std::int32_t, KeyHash, std::equal_to<>> values_;
     std::uint64_t queued_ = 0;
+    // Where each key's op waits in the writer's queue, valid while the writer's generation matches.
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> queuedAt_;
+    std::uint64_t queuedGeneration_ = 0;
     std::unique_ptr<Writer> writer_;
 };
 
