@@ -28,7 +28,7 @@ fs::path freshDir(const char* name) {
     return dir;
 }
 
-// A few hundred progress counters written over and over, as a play session does.
+// A few hundred progress counters written over and over, as a game in play does.
 std::vector<std::string> progressKeys() {
     std::vector<std::string> keys;
     for (int level = 0; level < 100; ++level) {
