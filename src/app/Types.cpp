@@ -1,5 +1,6 @@
 #include "app/Types.h"
 
+#include "app/FixtureTypes.h"
 #include "core/GameTypes.h"
 #include "platform/engine/Binding.h"
 #include "platform/ui/Button.h"
@@ -12,6 +13,7 @@ void registerAllTypes() {
     done = true;
     registerEngineTypes();
     registry().add<Button>("Button");
+    registerFixtureTypes();
     registerGameTypes();
 }
 
