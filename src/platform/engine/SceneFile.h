@@ -8,9 +8,22 @@
 //        {"target": "#ui", "component": "GameManager_KT70", "op": "OnTapPlay"}]}]}]}
 //   ]}
 //
-// References: "#id" (an object of the same file), "#id/Type" (a component on it), "template:Name"
-// (assets/templates/Name.json), "asset:path" (relative to the asset folder). A file that cannot load
-// is refused whole, with one message naming the file, the JSON path and the fault.
+// An object: "name", "id" (for references, unique in the file), "tag", "layer" (0-31 or a layer name),
+// "active", "position", "rotation" (Euler degrees [x, y, z]), "scale", "children", "components". A
+// component: "type" (its registered name), "enabled", and its fields. Field values by kind: numbers,
+// strings, booleans; vectors [x, y, z]; colours [r, g, b(, a)] or "#rrggbb(aa)"; layer masks as a number
+// or a list of layers; keys and enums by name or number; lists as arrays; fixed arrays as arrays or
+// {"index": value}; records as objects; binding arguments any scalar or "#id". References: "#id" (an
+// object of the same file), "#id/Type" (a component on it; a bare "#id" for a component field takes
+// its first component of the field's type), "template:Name" (<templates>/Name.json, one object at the
+// root), "asset:path" (relative to the asset folder, loaded through Assets; a kind of asset with no
+// loader keeps its path and is reported once).
+//
+// Everything is checked before anything is built: unknown keys, types and fields, JSON types, ranges,
+// ids, references, templates (read and checked in turn), assets, and button bindings (target,
+// component type, operation, argument). A file that cannot load is refused whole, with one message
+// naming the file, the JSON path and the fault:
+//   scenes/Gameplay.json: /objects/3/components/1/speed: expected number, got string
 #include <string>
 #include <vector>
 
