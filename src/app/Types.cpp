@@ -2,8 +2,8 @@
 
 #include "app/FixtureTypes.h"
 #include "core/GameTypes.h"
+#include "platform/backend/Presentation.h"
 #include "platform/engine/Binding.h"
-#include "platform/ui/Button.h"
 
 namespace cb {
 
@@ -12,7 +12,7 @@ void registerAllTypes() {
     if (done) return;
     done = true;
     registerEngineTypes();
-    registry().add<Button>("Button");
+    registerPresentationTypes();
     registerFixtureTypes();
     registerGameTypes();
 }

@@ -3,7 +3,11 @@
 namespace cb {
 
 void Button::describe(Type<Button>& t) {
-    t.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+    t.field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("normalColor", &Button::normalColor)
+        .field("pressedColor", &Button::pressedColor)
+        .field("disabledColor", &Button::disabledColor);
 }
 
 bool Button::press() {
@@ -12,6 +16,10 @@ bool Button::press() {
     const std::vector<Binding> calls = onClick;
     for (const Binding& b : calls) b.call();
     return true;
+}
+
+void Button::pointerUp(bool over) {
+    if (over) press();
 }
 
 }  // namespace cb

@@ -1,0 +1,46 @@
+#pragma once
+// A clip for clip animations: a length, a wrap mode and curves of keyed values, each driving one
+// property of the animated object or of a child found by path. File format (.json in the asset folder):
+//   {"name": "open", "length": 1.5, "wrapMode": "Once",
+//    "curves": [{"path": "", "property": "localPosition.y", "keys": [[0, 0], [1.5, 2]]},
+//               {"path": "Hinge", "property": "localEulerAngles.y", "keys": [[0, 0], [1.5, 90]]},
+//               {"path": "Bar", "property": "Image.fillAmount", "keys": [[0, 1], [1.5, 0]]},
+//               {"path": "Lamp", "property": "active", "keys": [[0, 0], [0.5, 1]]}]}
+// Properties: localPosition.x|y|z, localEulerAngles.x|y|z, localScale.x|y|z, active (stepped), or
+// TYPE.FIELD for a float field of a registered component type. Values between keys are linear.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Asset.h"
+
+namespace cb {
+
+class Object;
+
+enum class WrapMode { Default, Once, Loop, PingPong, ClampForever };
+
+struct AnimationCurve {
+    std::string path;                           // child path from the animated object; "" for itself
+    std::string property;                       // see above
+    std::vector<std::pair<float, float>> keys;  // (time, value), by time
+    float evaluate(float time) const;
+    float step(float time) const;  // the value of the last key at or before `time`
+};
+
+class AnimationClip : public Asset {
+  public:
+    std::string name;
+    float length = 1;
+    WrapMode wrapMode = WrapMode::Once;
+    std::vector<AnimationCurve> curves;
+
+    // Sets every curve's property on `root` and its children at `time`.
+    void sample(Object& root, float time) const;
+    static std::shared_ptr<AnimationClip> parse(const std::string& json, std::string* error);
+};
+
+std::shared_ptr<Asset> loadAnimationClipAsset(const std::string& path, std::string* error);
+
+}  // namespace cb

@@ -1,0 +1,138 @@
+#include "platform/audio/AudioClip.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/render/AssetUid.h"
+
+namespace cb {
+
+AudioClip::AudioClip() : uid(newAssetUid()) {}
+
+namespace {
+std::uint32_t le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+std::uint16_t le16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+bool parseWav(const std::vector<std::uint8_t>& b, AudioClip& clip, std::string* error) {
+    auto fail = [&](const char* why) {
+        if (error) *error = std::string("WAV: ") + why;
+        return false;
+    };
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
+        return fail("not a RIFF/WAVE file");
+    }
+    int format = 0, channels = 0, bits = 0;
+    std::uint32_t rate = 0, blockAlign = 0, dataBytes = 0;
+    bool haveFormat = false, haveData = false;
+    std::size_t at = 12;
+    while (at + 8 <= b.size()) {
+        const std::uint32_t size = le32(&b[at + 4]);
+        const std::uint8_t* body = &b[at + 8];
+        const std::size_t left = b.size() - at - 8;
+        if (std::memcmp(&b[at], "fmt ", 4) == 0) {
+            if (size < 16 || left < 16) return fail("format chunk too short");
+            format = le16(body);
+            channels = le16(body + 2);
+            rate = le32(body + 4);
+            blockAlign = le16(body + 12);
+            bits = le16(body + 14);
+            if (format == 0xFFFE && size >= 40 && left >= 40) format = le16(body + 24);  // extensible
+            haveFormat = true;
+        } else if (std::memcmp(&b[at], "data", 4) == 0) {
+            // A writer that never came back to fill in the size leaves it 0 or too big: use what is there.
+            dataBytes = (size == 0 || size > left) ? static_cast<std::uint32_t>(left) : size;
+            haveData = true;
+            break;
+        }
+        if (size > left) break;
+        at += 8 + size + (size & 1);
+    }
+    if (!haveFormat) return fail("no format chunk");
+    if (!haveData) return fail("no data chunk");
+    if (format != 1 && format != 3) return fail("only PCM and float samples are supported");
+    if (channels < 1 || channels > 8 || rate < 1000 || rate > 384000 || blockAlign == 0 ||
+        (bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
+        return fail("format values out of range");
+    }
+    clip.channels = channels;
+    clip.frequency = static_cast<int>(rate);
+    clip.length = static_cast<float>(dataBytes / blockAlign) / static_cast<float>(rate);
+    return true;
+}
+
+bool parseOgg(const std::vector<std::uint8_t>& b, AudioClip& clip, std::string* error) {
+    int err = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(b.data(), static_cast<int>(b.size()), &err, nullptr);
+    if (!v) {
+        if (error) *error = "Ogg Vorbis: cannot read the stream (error " + std::to_string(err) + ")";
+        return false;
+    }
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    clip.channels = info.channels;
+    clip.frequency = static_cast<int>(info.sample_rate);
+    clip.length = stb_vorbis_stream_length_in_seconds(v);
+    stb_vorbis_close(v);
+    if (clip.frequency <= 0 || clip.channels <= 0) {
+        if (error) *error = "Ogg Vorbis: bad stream header";
+        return false;
+    }
+    return true;
+}
+
+std::string stem(const std::string& file) {
+    const std::size_t slash = file.find_last_of('/');
+    std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+    const std::size_t dot = base.find_last_of('.');
+    return dot == std::string::npos ? base : base.substr(0, dot);
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::fromBytes(const std::vector<std::uint8_t>& bytes, std::string* error) {
+    auto clip = std::make_shared<AudioClip>();
+    const bool ogg = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+    if (!(ogg ? parseOgg(bytes, *clip, error) : parseWav(bytes, *clip, error))) return nullptr;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::fromFile(const std::string& file, std::string* error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open " + file;
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    auto clip = fromBytes(bytes, &why);
+    if (!clip) {
+        if (error) *error = file + ": " + why;
+        return nullptr;
+    }
+    clip->file = file;
+    clip->name = stem(file);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::make(std::string name, float length) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->path = clip->name;
+    clip->length = length;
+    clip->channels = 1;
+    clip->frequency = 44100;
+    return clip;
+}
+
+std::shared_ptr<Asset> loadAudioClipAsset(const std::string& path, std::string* error) {
+    return AudioClip::fromFile(Assets::get().file(path), error);
+}
+
+}  // namespace cb

@@ -1,0 +1,313 @@
+#include "platform/backend/DesktopWindow.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/backend/GlRenderer.h"
+#include "platform/backend/KeyMap.h"
+#include "platform/engine/Log.h"
+#include "platform/render/Screen.h"
+
+namespace cb {
+
+namespace {
+constexpr float kDeadZone = 0.2f;
+
+float stick(Sint16 v) {
+    const float f = std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f);
+    return std::fabs(f) < kDeadZone ? 0.0f : f;
+}
+
+std::string stamp() {
+    const std::time_t now = std::time(nullptr);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", std::localtime(&now));
+    return buf;
+}
+}  // namespace
+
+bool writePng(const std::string& file, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return false;
+    return stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const DesktopOptions& options, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        return fail(std::string("no display: ") + SDL_GetError());
+    }
+    std::unique_ptr<DesktopWindow> w(new DesktopWindow());
+    w->options_ = options;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w->window_ = SDL_CreateWindow("Cellblock", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(1, options.width), std::max(1, options.height), flags);
+    if (!w->window_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        return fail(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    w->fullscreen_ = options.fullscreen;
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) return fail(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
+    if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    w->gl_ = std::make_unique<GlRenderer>();
+    std::string why;
+    if (!w->gl_->init(&why)) return fail("OpenGL: " + why);
+    if (!options.controllerDatabase.empty() && std::filesystem::exists(options.controllerDatabase)) {
+        if (SDL_GameControllerAddMappingsFromFile(options.controllerDatabase.c_str()) < 0) {
+            Log::warning(std::string("controller mappings: ") + SDL_GetError());
+        }
+    }
+    w->updateSize();
+    Log::info(std::string("window: ") + std::to_string(w->width_) + "x" + std::to_string(w->height_) + ", " +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return w;
+}
+
+DesktopWindow::~DesktopWindow() {
+    for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+        gl_.reset();
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    }
+}
+
+void DesktopWindow::updateSize() {
+    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+    Screen::setSize(width_, height_);
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0)
+        Screen::setDpi(ddpi);
+}
+
+void DesktopWindow::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+    updateSize();
+}
+
+void DesktopWindow::controllerAdded(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    if (controllers_.count(id)) {
+        SDL_GameControllerClose(c);
+        return;
+    }
+    controllers_[id] = c;
+    Log::info(std::string("controller connected: ") +
+              (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+}
+
+void DesktopWindow::controllerRemoved(int id, Engine& engine) {
+    auto it = controllers_.find(id);
+    if (it == controllers_.end()) return;
+    SDL_GameControllerClose(it->second);
+    controllers_.erase(it);
+    // Whatever the pad held is let go.
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+        const Key k = keyFromController(static_cast<Uint8>(b));
+        if (k != Key::None) engine.input().keyEvent(k, false);
+    }
+    for (const char* axis : {"Horizontal", "Vertical", "Look X", "Look Y"}) engine.input().setAxis(axis, 0);
+    Log::info("controller disconnected");
+}
+
+bool DesktopWindow::pumpEvents(Engine& engine) {
+    Input& in = engine.input();
+    // Touches that began or moved last frame are stationary now unless an event says otherwise.
+    const bool hadTouches = !touches_.empty();
+    for (auto it = touches_.begin(); it != touches_.end();) {
+        if (it->second.phase == Touch::Phase::Ended) {
+            it = touches_.erase(it);
+        } else {
+            it->second.phase = Touch::Phase::Stationary;
+            ++it;
+        }
+    }
+    bool touchesChanged = false;
+    mouseDx_ = mouseDy_ = 0;
+    int windowW = 1, windowH = 1;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    const float sx = static_cast<float>(width_) / static_cast<float>(std::max(1, windowW));
+    const float sy = static_cast<float>(height_) / static_cast<float>(std::max(1, windowH));
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                    updateSize();
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    if (AudioSystem* a = AudioSystem::of(engine); a && options_.pauseAudioOnFocusLoss)
+                        a->setFocusPaused(true);
+                    in.reset();
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    if (AudioSystem* a = AudioSystem::of(engine)) a->setFocusPaused(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    open = false;
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.key.repeat) break;
+                const bool down = e.type == SDL_KEYDOWN;
+                if (down && e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+                    setFullscreen(!fullscreen_);
+                    break;
+                }
+                if (down && e.key.keysym.sym == SDLK_F12) {
+                    requestScreenshot(
+                        (std::filesystem::path(options_.screenshotDir) / ("cellblock-" + stamp() + ".png"))
+                            .string());
+                }
+                const Key k = keyFromSdl(e.key.keysym.sym);
+                if (k != Key::None) in.keyEvent(k, down);
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                in.pointerMoved(static_cast<float>(e.motion.x) * sx,
+                                static_cast<float>(windowH - e.motion.y) * sy);
+                mouseDx_ += static_cast<float>(e.motion.xrel);
+                mouseDy_ -= static_cast<float>(e.motion.yrel);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                in.pointerMoved(static_cast<float>(e.button.x) * sx,
+                                static_cast<float>(windowH - e.button.y) * sy);
+                const Key k = e.button.button == SDL_BUTTON_LEFT     ? Key::Mouse0
+                              : e.button.button == SDL_BUTTON_RIGHT  ? Key::Mouse1
+                              : e.button.button == SDL_BUTTON_MIDDLE ? Key::Mouse2
+                                                                     : Key::None;
+                if (k != Key::None) in.keyEvent(k, e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const long long id = static_cast<long long>(e.tfinger.fingerId);
+                Touch& t = touches_[id];
+                if (e.type == SDL_FINGERDOWN) {
+                    // Small ids, reused once a finger is lifted, as games expect.
+                    int n = 0;
+                    while (std::any_of(touches_.begin(), touches_.end(),
+                                       [&](const auto& p) { return p.first != id && p.second.id == n; })) {
+                        ++n;
+                    }
+                    t.id = n;
+                }
+                t.x = e.tfinger.x * static_cast<float>(width_);
+                t.y = (1 - e.tfinger.y) * static_cast<float>(height_);
+                t.phase = e.type == SDL_FINGERDOWN ? Touch::Phase::Began
+                          : e.type == SDL_FINGERUP ? Touch::Phase::Ended
+                                                   : Touch::Phase::Moved;
+                touchesChanged = true;
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                controllerAdded(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                controllerRemoved(e.cdevice.which, engine);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                const Key k = keyFromController(e.cbutton.button);
+                if (k != Key::None) in.keyEvent(k, e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION: {
+                const float v = stick(e.caxis.value);
+                switch (e.caxis.axis) {
+                    case SDL_CONTROLLER_AXIS_LEFTX:
+                        in.setAxis("Horizontal", v);
+                        break;
+                    case SDL_CONTROLLER_AXIS_LEFTY:
+                        in.setAxis("Vertical", -v);
+                        break;
+                    case SDL_CONTROLLER_AXIS_RIGHTX:
+                        in.setAxis("Look X", v);
+                        break;
+                    case SDL_CONTROLLER_AXIS_RIGHTY:
+                        in.setAxis("Look Y", -v);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    in.setAxis("Mouse X", mouseDx_ * 0.1f);
+    in.setAxis("Mouse Y", mouseDy_ * 0.1f);
+    if (touchesChanged || hadTouches) {
+        std::vector<Touch> list;
+        for (auto& [id, t] : touches_) list.push_back(t);
+        in.setTouches(std::move(list));
+    }
+    return open;
+}
+
+void DesktopWindow::draw() {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    gl_->drawFrame(Engine::current(), width_, height_);
+    if (capture_ || !screenshot_.empty()) {
+        captured_ = gl_->readPixels(width_, height_);
+        capturedWidth_ = width_;
+        capturedHeight_ = height_;
+        capture_ = false;
+        if (!screenshot_.empty()) {
+            if (writePng(screenshot_, width_, height_, captured_))
+                Log::info("screenshot: " + screenshot_);
+            else
+                Log::error("screenshot: cannot write " + screenshot_);
+            screenshot_.clear();
+        }
+    }
+    SDL_GL_SwapWindow(window_);
+}
+
+RenderStats DesktopWindow::stats() const {
+    return gl_->stats();
+}
+
+const std::vector<std::uint8_t>& DesktopWindow::capturedFrame(int* width, int* height) const {
+    if (width) *width = capturedWidth_;
+    if (height) *height = capturedHeight_;
+    return captured_;
+}
+
+}  // namespace cb

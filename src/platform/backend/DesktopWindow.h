@@ -1,0 +1,67 @@
+#pragma once
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context (title "Cellblock", resizable),
+// the drawing hook, screenshots, and the pump that turns window and device events into the engine's
+// input — keyboard, mouse, touch (the mouse events SDL makes up from touches are dropped) and game
+// controllers from SDL's controller database, plugged in and out while running. Controller sticks set
+// the axes "Horizontal" and "Vertical" (left) and "Look X" / "Look Y" (right); mouse motion sets
+// "Mouse X" / "Mouse Y" per frame. Alt+Enter switches full screen; F12 writes a screenshot.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend/Presentation.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Renderer.h"
+
+struct SDL_Window;
+typedef struct _SDL_GameController SDL_GameController;
+
+namespace cb {
+
+class GlRenderer;
+
+class DesktopWindow : public Renderer {
+  public:
+    static std::unique_ptr<DesktopWindow> open(const DesktopOptions& options, std::string* error);
+    ~DesktopWindow() override;
+
+    // Reads the events that arrived since the last call into the engine's input (call it before each
+    // frame). False once the window has been closed.
+    bool pumpEvents(Engine& engine);
+    void setFullscreen(bool fullscreen);
+    bool fullscreen() const { return fullscreen_; }
+    int drawableWidth() const { return width_; }
+    int drawableHeight() const { return height_; }
+
+    void draw() override;
+    RenderStats stats() const override;
+    void requestScreenshot(std::string file) override { screenshot_ = std::move(file); }
+    void captureNextFrame() override { capture_ = true; }
+    const std::vector<std::uint8_t>& capturedFrame(int* width, int* height) const override;
+
+  private:
+    DesktopWindow() = default;
+    void updateSize();
+    void controllerAdded(int deviceIndex);
+    void controllerRemoved(int instanceId, Engine& engine);
+
+    DesktopOptions options_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::unique_ptr<GlRenderer> gl_;
+    int width_ = 0, height_ = 0;
+    bool fullscreen_ = false;
+    std::string screenshot_;
+    bool capture_ = false;
+    std::vector<std::uint8_t> captured_;
+    int capturedWidth_ = 0, capturedHeight_ = 0;
+    std::map<int, SDL_GameController*> controllers_;
+    std::map<long long, Touch> touches_;
+    float mouseDx_ = 0, mouseDy_ = 0;
+};
+
+// Writes RGBA pixels (top row first) as a PNG; false when the file cannot be written.
+bool writePng(const std::string& file, int width, int height, const std::vector<std::uint8_t>& rgba);
+
+}  // namespace cb

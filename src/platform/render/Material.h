@@ -1,0 +1,61 @@
+#pragma once
+// A material: a shared look for mesh renderers, with textures and colours by property name and shader
+// keywords. Drawing reads "_MainTex", "_Color", "_EmissionColor", "_EmissionMap" and, with the keyword
+// "_DETAIL_MULX2", "_DetailAlbedoMap". A change is seen by every renderer that uses the material.
+//
+// File format (.mat.json or .json in the asset folder):
+//   {"shader": "Standard" | "Unlit", "transparent": false, "color": [r, g, b, a],
+//    "textures": {"_MainTex": "textures/brick.png"}, "colors": {"_EmissionColor": [0, 0, 0, 1]},
+//    "floats": {"_Glossiness": 0.5}, "keywords": ["_DETAIL_MULX2"]}
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Asset.h"
+#include "platform/engine/Math.h"
+#include "platform/render/Texture.h"
+
+namespace cb {
+
+class Material : public Asset {
+  public:
+    Material();
+    std::string shader = "Standard";
+    bool transparent = false;
+
+    void setTexture(std::string_view name, std::shared_ptr<Texture> texture);
+    void setTexture(std::string_view name, const AssetRef<Texture>& texture) {
+        setTexture(name, texture.ptr);
+    }
+    std::shared_ptr<Texture> texture(std::string_view name) const;  // null when unset
+    bool hasTexture(std::string_view name) const { return texture(name) != nullptr; }
+
+    // "_Color" starts white and "_EmissionColor" black; any other unset colour reads as clear.
+    void setColor(std::string_view name, Color c);
+    Color color(std::string_view name) const;
+    Color color() const { return color("_Color"); }
+    void setColor(Color c) { setColor("_Color", c); }
+
+    void setFloat(std::string_view name, float v);
+    float getFloat(std::string_view name) const;  // 0 when unset
+
+    void enableKeyword(std::string_view keyword);
+    void disableKeyword(std::string_view keyword);
+    bool isKeywordEnabled(std::string_view keyword) const;
+    const std::vector<std::string>& keywords() const { return keywords_; }
+
+    // Parses the file format above; texture paths load through cb::Assets.
+    static std::shared_ptr<Material> parse(const std::string& json, std::string* error);
+
+  private:
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+    std::map<std::string, Color, std::less<>> colors_;
+    std::map<std::string, float, std::less<>> floats_;
+    std::vector<std::string> keywords_;
+};
+
+std::shared_ptr<Asset> loadMaterialAsset(const std::string& path, std::string* error);
+
+}  // namespace cb

@@ -1,0 +1,46 @@
+#pragma once
+// Triangle meshes: the built-in primitives ("primitives/box", "primitives/sphere", "primitives/capsule",
+// "primitives/cylinder", "primitives/plane", "primitives/quad") and static meshes read from OBJ files.
+// Front faces wind counter-clockwise as seen on screen.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Asset.h"
+#include "platform/engine/Math.h"
+
+namespace cb {
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    float u = 0, v = 0;
+};
+
+class Mesh : public Asset {
+  public:
+    Mesh();
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;  // three per triangle
+    Vec3 boundsMin, boundsMax;
+    Vec3 boundsCenter;
+    float boundsRadius = 0;
+    std::uint64_t uid;
+    std::uint32_t version = 1;  // bump after changing the arrays so drawing uploads them again
+
+    void recalculateBounds();
+    std::size_t triangleCount() const { return indices.size() / 3; }
+
+    // Box 1x1x1, sphere of diameter 1, capsule and cylinder 2 high and 1 wide, plane 10x10 facing up,
+    // quad 1x1 facing the default camera (-Z). Null for an unknown name.
+    static std::shared_ptr<Mesh> primitive(const std::string& name);
+    // Parses OBJ text (v, vt, vn, f with polygons); right-handed files are mirrored on X to fit the
+    // left-handed world. Null with `error` set when the text is not a usable mesh.
+    static std::shared_ptr<Mesh> parseObj(const std::string& text, std::string* error);
+};
+
+// The Mesh loader for cb::Assets: primitives by name, .obj files from the asset folder.
+std::shared_ptr<Asset> loadMeshAsset(const std::string& path, std::string* error);
+
+}  // namespace cb

@@ -1,0 +1,33 @@
+#pragma once
+// What the drawing backends offer beyond the frame hook: figures for benchmarks and read-backs for
+// screenshots and pixel tests.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+
+namespace cb {
+
+struct RenderStats {
+    int cameras = 0;
+    int drawCalls = 0;  // 3D draw calls, all cameras
+    int uiDrawCalls = 0;
+    int instances = 0;  // meshes drawn
+    int culled = 0;     // meshes skipped as outside the view
+    long long triangles = 0;
+    int uiQuads = 0;
+};
+
+class Renderer : public Subsystem {
+  public:
+    virtual RenderStats stats() const = 0;
+    // Writes a PNG of the next frame drawn (the outcome goes to the log).
+    virtual void requestScreenshot(std::string file) = 0;
+    // Keeps the pixels of the next frame drawn for capturedFrame().
+    virtual void captureNextFrame() = 0;
+    // RGBA, top row first; empty until a requested capture has been drawn.
+    virtual const std::vector<std::uint8_t>& capturedFrame(int* width, int* height) const = 0;
+};
+
+}  // namespace cb

@@ -1,0 +1,53 @@
+#pragma once
+// A TrueType font (stb_truetype): metrics for laying out text, and glyph pictures for drawing it. Works
+// headless; sizes are in pixels of the em square.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Asset.h"
+
+struct stbtt_fontinfo;
+
+namespace cb {
+
+class Font : public Asset {
+  public:
+    Font();
+    ~Font() override;
+
+    struct Glyph {
+        int width = 0, height = 0;  // bitmap size
+        int left = 0, top = 0;      // bitmap offset from the pen position; y grows downwards
+        std::vector<std::uint8_t> coverage;
+    };
+
+    static std::shared_ptr<Font> fromBytes(std::vector<std::uint8_t> bytes, std::string* error);
+    static std::shared_ptr<Font> fromFile(const std::string& file, std::string* error);
+    // fonts/DejaVuSans.ttf from the asset folder, else the system's copy of it; null if neither loads.
+    static std::shared_ptr<Font> defaultFont();
+
+    float ascent(float size) const;
+    float descent(float size) const;  // negative: below the baseline
+    float lineHeight(float size) const;
+    float advance(std::uint32_t codepoint, float size) const;
+    float kerning(std::uint32_t a, std::uint32_t b, float size) const;
+    bool hasGlyph(std::uint32_t codepoint) const;
+    Glyph rasterize(std::uint32_t codepoint, float size) const;
+
+    std::uint64_t uid;
+
+  private:
+    float scale(float size) const;
+    std::vector<std::uint8_t> bytes_;
+    std::unique_ptr<stbtt_fontinfo> info_;
+    int ascent_ = 0, descent_ = 0, lineGap_ = 0;
+};
+
+std::shared_ptr<Asset> loadFontAsset(const std::string& path, std::string* error);
+
+// Decodes one code point of UTF-8 from `s` at `i` and moves `i` past it; bad bytes read as U+FFFD.
+std::uint32_t nextCodepoint(const std::string& s, std::size_t& i);
+
+}  // namespace cb
