@@ -12,8 +12,6 @@ namespace cb::scenario {
 namespace {
 
 constexpr double kTolerance = 1e-4;
-// `seconds S` gives up when game time has stood still for this long in real time.
-constexpr double kStillLimit = 60.0;
 
 Outcome noStore() { return Outcome::broken("the engine has no store"); }
 
@@ -87,17 +85,11 @@ Step seconds(Args& a) {
     return [=](Context& c) {
         const TimeState& t = c.engine.time();
         const double start = unscaled ? t.unscaledTime : t.time;
-        double still = t.unscaledTime, last = t.time;
         while ((unscaled ? t.unscaledTime : t.time) + 1e-6 < start + span && !c.engine.quitRequested()) {
-            if (!unscaled && t.unscaledTime - still >= kStillLimit) {
-                return Outcome::fail(showFloat(span) + " s of game time",
-                                     "game time stood still (time scale " + showFloat(t.timeScale) + ") for " +
-                                         showFloat(kStillLimit) + " s of real time after " + showFloat(t.time - start) +
-                                         " s");
-            }
+            // A frozen game has no more game time to give: the wait ends where the freeze began.
+            if (!unscaled && t.timeScale <= 0) break;
             std::string why;
             if (!c.frame(&why)) return Outcome::broken(why);
-            if (t.time > last) still = t.unscaledTime, last = t.time;
         }
         return Outcome::pass();
     };

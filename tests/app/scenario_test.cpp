@@ -184,17 +184,19 @@ TEST_F(Console, LoadsScenesByIndexNameAndFileAndStopsAtARefusal) {
     EXPECT_EQ(engine.activeSceneName(), "Console");
 }
 
-TEST_F(Console, SecondsOfGameTimeGiveUpWhenTimeStandsStill) {
-    EXPECT_EQ(play("scene load Console\ncall /Manager FixtureProbe SetTimeScale 0\nseconds 1\n"), 1);
-    EXPECT_EQ(report,
-              "t.scenario:3: seconds 1\n  expected: 1 s of game time\n"
-              "  actual:   game time stood still (time scale 0) for 60 s of real time after 0 s\n");
-    const double before = engine.time().unscaledTime;
-    EXPECT_EQ(play("scene load Console\ncall /Manager FixtureProbe SetTimeScale 0.5\nseconds 1 unscaled\n"
-                   "expect field /Timer FixtureTimer delay 1\nseconds 1\n"),
-              0)
-        << report;
-    EXPECT_NEAR(engine.time().unscaledTime - before, 3.0, 0.05);
+TEST_F(Console, SecondsOfGameTimeEndWhereTheGameFreezes) {
+    // The timer would ring at 1 s; the game is frozen at 0.5 s by a scheduled call of its own.
+    ASSERT_EQ(play("scene load Console\nframes 1\n"), 0) << report;
+    engine.findIncludingInactive("/Manager")->getComponent<FixtureProbe>()->invoke("SetTimeScale", 0.5f, Value::of(0.0f));
+    const double unscaled = engine.time().unscaledTime;
+    EXPECT_EQ(play("seconds 10\nexpect timescale 0\nexpect no-log \"timer rang\"\nseconds 3\n"), 0) << report;
+    EXPECT_NEAR(engine.time().time, 0.5 + 1 / 60.0, 0.02);
+    EXPECT_NEAR(engine.time().unscaledTime - unscaled, 0.5, 0.02);
+
+    // At half speed, 1 s of game time takes 2 s of real time.
+    EXPECT_EQ(play("call /Manager FixtureProbe SetTimeScale 0.5\nseconds 1 unscaled\nseconds 1\n"), 0) << report;
+    EXPECT_NEAR(engine.time().unscaledTime - unscaled, 3.5, 0.02);
+    EXPECT_NEAR(engine.time().time, 0.5 + 1 / 60.0 + 1.5, 0.02);
 }
 
 TEST_F(Console, AreasCanAddStepsOfTheirOwn) {
