@@ -1,5 +1,136 @@
 #include "app/Game.h"
 
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "app/Desktop.h"
+#include "app/Options.h"
+#include "app/Scenario.h"
+#include "app/Subsystems.h"
+#include "app/Types.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/Store.h"
+
 namespace cb {
-int runGame(int, char**) { return 0; }
+namespace {
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/cellblock";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/cellblock";
+    return ".cellblock";
+}
+
+std::string defaultAssetDir() {
+    if (const char* env = std::getenv("CELLBLOCK_ASSETS"); env && *env) return env;
+    return CELLBLOCK_ASSET_DIR;
+}
+
+bool isNumber(const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Queues the first scene: a build index, a scene name, or the path of a scene file.
+bool loadFirstScene(Engine& engine, const std::string& scene) {
+    if (scene.empty()) return engine.loadSceneNow(0);
+    if (isNumber(scene)) return engine.loadSceneNow(std::stoi(scene));
+    const bool looksLikeFile = scene.find('/') != std::string::npos || scene.ends_with(".json");
+    if (looksLikeFile) return engine.loadSceneNow(sceneFromFile(scene));
+    for (std::size_t i = 0; i < engine.buildList().size(); ++i) {
+        if (engine.buildList()[i].name == scene) return engine.loadSceneNow(static_cast<int>(i));
+    }
+    Log::error("no scene named " + scene + " in the build list");
+    return false;
+}
+
+int runHeadless(Engine& engine, const Options& o) {
+    const int failuresBefore = engine.sceneLoadFailures();
+    long long frames = 0;
+    const double start = engine.time().time;
+    while (!engine.quitRequested()) {
+        if (o.frames >= 0 && frames >= o.frames) break;
+        if (o.seconds >= 0 && engine.time().time - start + 1e-9 >= o.seconds) break;
+        if (o.frames < 0 && o.seconds < 0 && frames >= 600) break;  // ten seconds unless told otherwise
+        engine.frame(o.frameTime);
+        ++frames;
+        // A refused scene ends a headless run: there is no menu to fall back on.
+        if (engine.sceneLoadFailures() != failuresBefore) return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runGame(int argc, char** argv) {
+    Options o;
+    CLI::App cli("Cellblock: five prison-break and rescue missions.", "cellblock");
+    cli.set_version_flag("--version", std::string("cellblock ") + CELLBLOCK_VERSION);
+    cli.add_flag("--headless", o.headless, "Run without window, sound or input devices, at a fixed frame time");
+    cli.add_option("--scene", o.scene, "First scene: a name, a build index, or the path of a scene file");
+    cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frame-time", o.frameTime, "Headless frame time in seconds (default 1/60)")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--seed", o.seed, "Seed of the game's random numbers");
+    cli.add_option("--scenario", o.scenario, "Play a scenario file headless; exit 0 pass, 1 fail, 2 malformed");
+    cli.add_option("--data-dir", o.dataDir, "Folder of saved progress (default $XDG_DATA_HOME/cellblock)");
+    cli.add_option("--assets", o.assetDir, "Folder of the game's data (scenes, templates, sounds)");
+    cli.add_flag("--windowed", o.windowed, "Open in a window");
+    cli.add_flag("--fullscreen", o.fullscreen, "Open full screen");
+    cli.add_option("--size", o.size, "Window size WxH");
+    cli.add_option("--fps", o.fps, "Frame rate cap")->check(CLI::NonNegativeNumber);
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame after --frames N");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << cli.help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << cli.version() << "\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "cellblock: " << e.what() << " (see --help)\n";
+        return 2;
+    }
+    o.seedGiven = cli.count("--seed") > 0;
+    if (!o.scenario.empty()) o.headless = true;
+    if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+    if (o.assetDir.empty()) o.assetDir = defaultAssetDir();
+
+    registerAllTypes();
+    Random::seed(o.seedGiven ? o.seed : 20261223u);
+    Assets::get().setRoot(o.assetDir);
+
+    Engine engine;
+    std::string error;
+    std::unique_ptr<Store> store = Store::open(o.dataDir, &error);
+    if (!store) {
+        std::cerr << "cellblock: cannot keep saved progress: " << error << "\n";
+        return 2;
+    }
+    engine.setStore(std::move(store));
+
+    std::vector<SceneSource> scenes = loadBuildList(o.assetDir, &error);
+    if (scenes.empty()) {
+        std::cerr << "cellblock: " << (error.empty() ? "no scenes in the build list" : error) << "\n";
+        return 2;
+    }
+    engine.setBuildList(std::move(scenes));
+    installSubsystems(engine, o);
+
+    int status = 0;
+    if (!o.scenario.empty()) {
+        status = runScenario(engine, o.scenario);
+    } else {
+        const bool loaded = loadFirstScene(engine, o.scene);
+        if (!o.headless) status = runDesktop(engine, o);
+        if (o.headless || status == -1) status = loaded ? runHeadless(engine, o) : 2;
+    }
+    engine.store().save();
+    return status;
+}
+
 }  // namespace cb

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/Game.h"
+
+namespace {
+int run(std::vector<std::string> args) {
+    args.insert(args.begin(), "cellblock");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return cb::runGame(static_cast<int>(argv.size()), argv.data());
+}
+}  // namespace
+
+TEST(CommandLine, HelpAndVersionGoToStdoutAndSucceed) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"--help"}), 0);
+    const std::string help = testing::internal::GetCapturedStdout();
+    for (const char* flag : {"--headless", "--scene", "--frames", "--seconds", "--seed", "--scenario", "--data-dir"}) {
+        EXPECT_NE(help.find(flag), std::string::npos) << flag;
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("cellblock ", 0), 0u);
+}
+
+TEST(CommandLine, UnknownFlagIsOneLineAndStatusTwo) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--no-such-flag"}), 2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--frames", "many"}), 2);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST(CommandLine, UnwritableDataFolderIsAClearErrorAtStart) {
+    const auto dir = std::filesystem::temp_directory_path() / "cellblock-cli-test";
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "plain-file";
+    std::ofstream(file) << "not a folder";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--headless", "--frames", "1", "--data-dir", (file / "data").string()}), 2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot keep saved progress"), std::string::npos) << err;
+    std::filesystem::remove_all(dir);
+}
