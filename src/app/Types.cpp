@@ -1,6 +1,7 @@
 #include "app/Types.h"
 
 #include "app/FixtureTypes.h"
+#include "combat/FlowTypes.h"
 #include "core/GameTypes.h"
 #include "platform/backend/Presentation.h"
 #include "platform/engine/Binding.h"
@@ -15,6 +16,7 @@ void registerAllTypes() {
     registerPresentationTypes();
     registerFixtureTypes();
     registerGameTypes();
+    registerFlowTypes();
 }
 
 }  // namespace cb

@@ -10,10 +10,12 @@ namespace cb {
 
 void ObjectiveHandler::describe(Type<ObjectiveHandler>& t) {
     t.field("AllObjectives", &ObjectiveHandler::AllObjectives)
+        .field("toFade", &ObjectiveHandler::toFade)
         .field("currentLevel", &ObjectiveHandler::currentLevel)
         .field("Started", &ObjectiveHandler::Started)
         .field("Progress", &ObjectiveHandler::Progress)
         .field("Enemies", &ObjectiveHandler::Enemies)
+        .field("lastcheckpointtext", &ObjectiveHandler::lastcheckpointtext)
         .field("fading", &ObjectiveHandler::fading)
         .field("fadeIn", &ObjectiveHandler::fadeIn)
         .field("fadeOut", &ObjectiveHandler::fadeOut)
@@ -24,7 +26,19 @@ void ObjectiveHandler::describe(Type<ObjectiveHandler>& t) {
         .field("w", &ObjectiveHandler::w)
         .op("PreObjective", &ObjectiveHandler::PreObjective)
         .op("InitObjeiveMech", &ObjectiveHandler::InitObjeiveMech)
-        .op("SwitchPlayerPosition", &ObjectiveHandler::SwitchPlayerPosition);
+        .op("SwitchPlayerPosition", &ObjectiveHandler::SwitchPlayerPosition)
+        .op("Progressed", &ObjectiveHandler::Progressed)
+        .op("EnemyKilled", &ObjectiveHandler::EnemyKilled)
+        .op("level_caseScenerio", &ObjectiveHandler::level_caseScenerio)
+        .op("checklastobjective", &ObjectiveHandler::checklastobjective)
+        .op("settextontext", &ObjectiveHandler::settextontext)
+        .op("on_highlightedtext", &ObjectiveHandler::on_highlightedtext)
+        .op("off_highlightedtext", &ObjectiveHandler::off_highlightedtext)
+        .op("Pauseenemies", &ObjectiveHandler::Pauseenemies)
+        .op("Resumeenemies", &ObjectiveHandler::Resumeenemies)
+        .op("FadingIn", &ObjectiveHandler::FadingIn)
+        .op("FadingOut", &ObjectiveHandler::FadingOut)
+        .op("OutOfViewProcess", &ObjectiveHandler::OutOfViewProcess);
 }
 
 void ObjectiveHandler::onCreate() {

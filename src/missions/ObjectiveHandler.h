@@ -2,10 +2,13 @@
 // The mission handler: holds every mission as authored, brings them into play order, prepares and starts
 // the current mission's objectives, and moves the player between them.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "missions/Level.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace cb {
 
@@ -15,6 +18,8 @@ public:
 
     // All missions; after creation entry i is the mission played as number i.
     std::vector<Level> AllObjectives;
+    // The full-screen image that covers the change between objectives.
+    Ref<Image> toFade;
     // The mission being played: a copy of CurrLevelIndex.
     std::int32_t currentLevel = 0;
     // The first objective has been set up; fades run only while this holds.
@@ -23,6 +28,8 @@ public:
     std::int32_t Progress = 0;
     // Kills still needed for the Kill objective in force.
     std::int32_t Enemies = 0;
+    // The objective message label; its parent is the panel that is shown and hidden.
+    Ref<Text> lastcheckpointtext;
     bool fading = false;
     bool fadeIn = false;
     bool fadeOut = false;
@@ -45,6 +52,18 @@ public:
     void PreObjective();
     void InitObjeiveMech();
     void SwitchPlayerPosition(Object* Position);
+    void Progressed();
+    void EnemyKilled();
+    void level_caseScenerio();
+    void checklastobjective(const std::string& text);
+    void settextontext(const std::string& settext);
+    void on_highlightedtext();
+    void off_highlightedtext();
+    void Pauseenemies();
+    void Resumeenemies();
+    void FadingIn();
+    void FadingOut();
+    void OutOfViewProcess();
 
     // Objective `index` of mission `level`, or null (with an error line) when the scene has no such one.
     Objective* objectiveAt(std::int32_t level, std::int32_t index);

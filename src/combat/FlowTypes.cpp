@@ -1,0 +1,24 @@
+#include "combat/FlowTypes.h"
+
+#include "combat/CamDummyDelay.h"
+#include "combat/MovementCamera.h"
+#include "combat/SmoothFollow.h"
+#include "combat/camcontroller.h"
+#include "missions/LevelIntro.h"
+#include "missions/LevelIntroEdit.h"
+
+namespace cb {
+
+void registerFlowTypes() {
+    Registry& r = registry();
+    r.addEnum<SmoothFollowUpdateMode>("SmoothFollowUpdateMode", {{"Late", 0}, {"Fixed", 1}});
+    r.add<CamDummyDelay>("CamDummyDelay");
+    r.add<CamDummyDelay1>("CamDummyDelay1");
+    r.add<SmoothFollow>("SmoothFollow");
+    r.add<MovementCamera>("MovementCamera");
+    r.add<camcontroller>("camcontroller");
+    r.add<LevelIntro>("LevelIntro");
+    r.add<LevelIntroEdit>("LevelIntroEdit");
+}
+
+}  // namespace cb
