@@ -344,6 +344,13 @@ bool JsonDoc::parse(std::string text, std::string* error) {
     nodes_.clear();
     elements_.clear();
     members_.clear();
+    // Positions are kept in 32 bits.
+    if (text_.size() >= 0xFFFFFFFFu / 2) {
+        *error = "line 1, column 1: file too large";
+        nodes_.emplace_back();
+        null_ = 0;
+        return false;
+    }
     try {
         JsonParser(*this).run();
         nodes_.emplace_back();
