@@ -2,12 +2,23 @@
 
 #include "core/GlobalScripts.h"
 #include "core/StoreKeys.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Store.h"
 
 namespace cb {
 namespace {
 void setActive(const Ref<Object>& o, bool active) {
     if (Object* obj = o.get()) obj->setActive(active);
+}
+
+// The audio source of the scene's main camera, which plays the music.
+AudioSource* cameraAudio() {
+    Object* camera = Engine::current().findWithTag("MainCamera");
+    return camera ? camera->getComponent<AudioSource>() : nullptr;
+}
+
+void stopCameraAudio() {
+    if (AudioSource* music = cameraAudio()) music->stop();
 }
 }  // namespace
 
@@ -18,6 +29,10 @@ void GameDialogs_KT70::describe(Type<GameDialogs_KT70>& t) {
         .field("RateUsPanel", &GameDialogs_KT70::RateUsPanel)
         .field("GameControls", &GameDialogs_KT70::GameControls)
         .field("PauseBtn", &GameDialogs_KT70::PauseBtn)
+        .field("mobileControls", &GameDialogs_KT70::mobileControls)
+        .field("lvlComplete", &GameDialogs_KT70::lvlComplete)
+        .field("lvlFail", &GameDialogs_KT70::lvlFail)
+        .field("buttonSound", &GameDialogs_KT70::buttonSound)
         .field("diaCalled", &GameDialogs_KT70::diaCalled)
         .field("levelStart", &GameDialogs_KT70::levelStart)
         .op("ShowUI", &GameDialogs_KT70::ShowUI)
@@ -47,14 +62,18 @@ void GameDialogs_KT70::onStart() {
     rateUsFlag = false;
 }
 
+void GameDialogs_KT70::play(const AssetRef<AudioClip>& clip) {
+    if (auto* source = getComponent<AudioSource>(); source && clip) source->playOneShot(clip);
+}
+
 void GameDialogs_KT70::ClearUI() {
-    // mobileControls
+    if (Canvas* c = mobileControls.get()) c->setEnabled(false);
     setActive(PauseBtn, false);
     setActive(GameControls, false);
 }
 
 void GameDialogs_KT70::ShowUI() {
-    // mobileControls
+    if (Canvas* c = mobileControls.get()) c->setEnabled(true);
     setActive(PauseBtn, true);
     setActive(GameControls, true);
 }
@@ -62,7 +81,7 @@ void GameDialogs_KT70::ShowUI() {
 void GameDialogs_KT70::Dia_Success() {
     isGameOver = true;
     ClearUI();
-    // lvlComplete
+    play(lvlComplete);
     setActive(successPanel, true);
     GlobalScripts::CurrLevelIndex += 1;
     Store& store = engine().store();
@@ -76,11 +95,11 @@ void GameDialogs_KT70::Dia_Success() {
 }
 
 void GameDialogs_KT70::Dia_Failed() {
-    // camera music stop
+    stopCameraAudio();  // the music stops even on a repeated call
     if (diaCalled) return;
     diaCalled = true;
     isGameOver = true;
-    // lvlFail
+    play(lvlFail);
     setActive(GameControls, false);
     ClearUI();
     setActive(failedPanel, true);
@@ -99,7 +118,7 @@ void GameDialogs_KT70::Dia_TimesUp() {
 }
 
 void GameDialogs_KT70::Dia_Paused() {
-    // buttonSound
+    play(buttonSound);
     Time::setTimeScale(0);
     setActive(GameControls, false);
     setActive(pausedPanel, true);
@@ -107,7 +126,7 @@ void GameDialogs_KT70::Dia_Paused() {
 }
 
 void GameDialogs_KT70::Dia_Resume() {
-    // buttonSound
+    play(buttonSound);
     setActive(PauseBtn, true);
     ShowUI();
     setActive(GameControls, true);
@@ -115,7 +134,8 @@ void GameDialogs_KT70::Dia_Resume() {
 }
 
 void GameDialogs_KT70::Dia_Restart_Custom() {
-    // camera music stop, own source stop
+    stopCameraAudio();
+    if (auto* own = getComponent<AudioSource>()) own->stop();
     setActive(failedPanel, false);
     // Play goes on in this scene, so a later failure must show the panel again.
     diaCalled = false;
@@ -127,18 +147,16 @@ void GameDialogs_KT70::Dia_Restart_Custom() {
 
 void GameDialogs_KT70::Dia_Rate() { setActive(RateUsPanel, true); }
 
-void GameDialogs_KT70::Btn_Main() {
-    // buttonSound
-}
+void GameDialogs_KT70::Btn_Main() { play(buttonSound); }
 
 void GameDialogs_KT70::Btn_Restart() {
     engine().store().setInt(StoreKeys::InventoryStoredToLoad, 0);
-    // buttonSound
+    play(buttonSound);
     Time::setTimeScale(1);
 }
 
 void GameDialogs_KT70::Btn_Next() {
-    // buttonSound
+    play(buttonSound);
     Time::setTimeScale(1);
     setActive(PauseBtn, true);
     setActive(successPanel, false);
@@ -146,11 +164,11 @@ void GameDialogs_KT70::Btn_Next() {
 }
 
 void GameDialogs_KT70::Btn_Resume() {
-    // buttonSound
+    play(buttonSound);
     setActive(PauseBtn, true);
     Time::setTimeScale(1);
     ShowUI();
-    // music restart
+    if (AudioSource* music = cameraAudio()) music->play();
 }
 
 }  // namespace cb

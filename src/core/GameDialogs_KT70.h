@@ -1,7 +1,9 @@
 #pragma once
 // The in-game panels (success, failure, pause, rating) and the on-screen controls: shows and hides them,
 // plays their sounds, freezes time around them, and advances the saved mission on success.
+#include "platform/audio/AudioClip.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Canvas.h"
 
 namespace cb {
 
@@ -20,6 +22,11 @@ public:
     // May be unset.
     Ref<Object> GameControls;
     Ref<Object> PauseBtn;
+    // May be unset.
+    Ref<Canvas> mobileControls;
+    AssetRef<AudioClip> lvlComplete;
+    AssetRef<AudioClip> lvlFail;
+    AssetRef<AudioClip> buttonSound;
     // The failure dialog has been shown since play last went on.
     bool diaCalled = false;
     bool levelStart = false;
@@ -46,6 +53,10 @@ public:
     void PlayGame() {}
     void HideBanner() {}
     void ShowAdd() {}
+
+private:
+    // A one-shot on this object's audio source.
+    void play(const AssetRef<AudioClip>& clip);
 };
 
 }  // namespace cb

@@ -3,6 +3,7 @@
 #include "core/GameDialogs_KT70.h"
 #include "core/GlobalScripts.h"
 #include "core/StoreKeys.h"
+#include "combat/camcontroller.h"
 #include "missions/MissionController.h"
 #include "missions/ObjectiveHandler.h"
 #include "platform/character/CharacterHealth.h"
@@ -30,11 +31,10 @@ PlayerController* playerController() {
     return pc;
 }
 
-// The camera tour of the object tagged "camcontrol", reached by name.
-Component* cameraTour() {
+// The camera tour on the object tagged "camcontrol".
+camcontroller* cameraTour() {
     Object* o = Engine::current().findWithTag("camcontrol");
-    const TypeInfo* type = registry().find("camcontroller");
-    Component* tour = o && type ? o->getComponent(*type) : nullptr;
+    camcontroller* tour = o ? o->getComponent<camcontroller>() : nullptr;
     if (!tour) Log::warning("GameManager_KT70: no camcontroller on an object tagged camcontrol");
     return tour;
 }
@@ -54,8 +54,13 @@ void GameManager_KT70::describe(Type<GameManager_KT70>& t) {
         .field("position1", &GameManager_KT70::position1)
         .field("GameControls", &GameManager_KT70::GameControls)
         .field("player", &GameManager_KT70::player)
+        .field("MobileControls", &GameManager_KT70::MobileControls)
         .field("onstart", &GameManager_KT70::onstart)
         .field("CountDeadAI", &GameManager_KT70::CountDeadAI)
+        .field("Failed", &GameManager_KT70::Failed)
+        .field("OnSuccesTxt", &GameManager_KT70::OnSuccesTxt)
+        .field("GamePlayStartTxt", &GameManager_KT70::GamePlayStartTxt)
+        .field("MC", &GameManager_KT70::MC)
         .field("Tutorial", &GameManager_KT70::Tutorial)
         .field("ContinueBtn", &GameManager_KT70::ContinueBtn)
         .op("StartGame", &GameManager_KT70::StartGame)
@@ -94,6 +99,10 @@ MissionController* GameManager_KT70::missionController() const {
     MissionController* mc = holder ? holder->getComponent<MissionController>() : nullptr;
     if (!mc) Log::warning("GameManager_KT70: no MissionController on Missionhandler");
     return mc;
+}
+
+void GameManager_KT70::disableMobileControls() {
+    if (Canvas* c = MobileControls.get()) c->setEnabled(false);
 }
 
 void GameManager_KT70::setPlayerHealth(float health, float maximum, const float* regeneration) {
@@ -137,6 +146,7 @@ void GameManager_KT70::TutorialPlay() { setActive(Tutorial, true); }
 
 void GameManager_KT70::closeCAdds() {
     GameDialogs_KT70* d = dialogs();
+    if (d && d->mobileControls) d->mobileControls->setEnabled(true);
     setActive(GameControls, true);
     setActive(CAdd, false);
     if (d) setActive(d->PauseBtn, true);
@@ -148,6 +158,7 @@ void GameManager_KT70::closeCAdds() {
 void GameManager_KT70::OnFailAfter(float seconds) { invoke("OnFail", seconds); }
 
 void GameManager_KT70::OnFail() {
+    disableMobileControls();
     if (auto* d = dialogs()) d->Dia_Failed();
     State = GameStates::Paused;
 }
@@ -155,6 +166,7 @@ void GameManager_KT70::OnFail() {
 // ---- success ----
 
 void GameManager_KT70::OnSuccessAfter() {
+    disableMobileControls();
     if (auto* d = dialogs()) setActive(d->PauseBtn, false);
     const std::int32_t mission = GlobalScripts::CurrLevelIndex;
     const Store& store = engine().store();
@@ -174,6 +186,7 @@ void GameManager_KT70::OnSuccessAfter(bool NoNext) {
         GlobalScripts::CurrLevelIndex -= 1;
         setActive(ContinueBtn, false);
     }
+    disableMobileControls();
     if (auto* d = dialogs()) setActive(d->PauseBtn, false);
     invoke("OnSuccess", 5);
 }
@@ -181,7 +194,7 @@ void GameManager_KT70::OnSuccessAfter(bool NoNext) {
 void GameManager_KT70::recordSuccess() {
     if (auto* mc = missionController()) {
         const std::string praise = mc->GetMissionText(GlobalScripts::CurrLevelIndex + 1);
-        (void)praise;
+        if (Text* label = OnSuccesTxt.get()) label->text = praise;
     }
     Store& store = engine().store();
     const std::int32_t unlocked = store.getInt(StoreKeys::Unlocked);
@@ -219,6 +232,7 @@ void GameManager_KT70::OnLater() {
 
 void GameManager_KT70::OnTapPause() {
     setActive(GameControls, false);
+    disableMobileControls();
     Time::setTimeScale(0);
     State = GameStates::Paused;
     if (auto* d = dialogs()) d->Dia_Paused();
@@ -251,6 +265,7 @@ void GameManager_KT70::RestartOnFail() {
     }
     if (handler->Progress == 1) Log::info("here");
     if (d) d->Btn_Restart();
+    disableMobileControls();
     if (d) d->Dia_Restart_Custom();
     if (PlayerController* pc = playerController()) {
         if (auto* motor = pc->getComponent<CharacterMotor>()) {
@@ -299,14 +314,9 @@ void GameManager_KT70::OnTapNext() {
         mc->selectlevelstart();
     }
     Log::info("next_2");
-    if (Component* tour = cameraTour()) {
-        const Field* field = tour->type().findField("currentLevel");
-        if (field && field->type->kind == FieldKind::Int) {
-            *static_cast<std::int32_t*>(field->in(static_cast<void*>(tour))) = GlobalScripts::CurrLevelIndex;
-        }
-        if (GlobalScripts::CurrLevelIndex == 0) {
-            if (const Op* op = tour->type().findOp("swichposition", 0)) op->call(tour, Value{});
-        }
+    if (camcontroller* tour = cameraTour()) {
+        tour->currentLevel = GlobalScripts::CurrLevelIndex;
+        if (GlobalScripts::CurrLevelIndex == 0) tour->swichposition();
     }
     engine().reloadScene();
 }

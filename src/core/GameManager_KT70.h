@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "core/GameStates.h"
+#include "missions/LevelIntro.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 
 namespace cb {
 
@@ -29,9 +32,15 @@ public:
     Ref<Object> GameControls;
     // The active player character; set by the mission controller.
     Ref<Object> player;
-    // The mission intro component of the scene.
-    Ref<Component> onstart;
+    // The touch-controls canvas; this component only disables it.
+    Ref<Canvas> MobileControls;
+    Ref<LevelIntro> onstart;
     std::int32_t CountDeadAI = 0;
+    Ref<Text> Failed;
+    // The success message.
+    Ref<Text> OnSuccesTxt;
+    Ref<Text> GamePlayStartTxt;
+    Ref<Text> MC;
     Ref<Object> Tutorial;
     // The success panel's continue button, hidden when there is no next mission.
     Ref<Object> ContinueBtn;
@@ -69,6 +78,7 @@ private:
     MissionController* missionController() const;
     void setPlayerHealth(float health, float maximum, const float* regeneration);
     void recordSuccess();
+    void disableMobileControls();
 };
 
 }  // namespace cb

@@ -4,6 +4,7 @@
 #include "core/GlobalScripts.h"
 #include "core/MissionIndex.h"
 #include "core/StoreKeys.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Store.h"
 #include "platform/minimap/Minimap.h"
@@ -20,6 +21,7 @@ void MissionController::describe(Type<MissionController>& t) {
         .field("IntroLevels", &MissionController::IntroLevels)
         .field("Player", &MissionController::Player)
         .field("Levels", &MissionController::Levels)
+        .field("missionstatement", &MissionController::missionstatement)
         .field("position", &MissionController::position)
         .field("sound_On", &MissionController::sound_On)
         .field("sound_Off", &MissionController::sound_Off)
@@ -96,7 +98,7 @@ void MissionController::onStart() {
 void MissionController::selectlevelstart() {
     const std::int32_t index = GlobalScripts::CurrLevelIndex;
     if (index >= 0 && index < static_cast<std::int32_t>(Levels.size())) {
-        // missionstatement text
+        if (Text* label = missionstatement.get()) label->text = Levels[static_cast<std::size_t>(index)];
     }
 }
 
@@ -120,11 +122,13 @@ void MissionController::selectlevel() {
 }
 
 void MissionController::musicBtnOn() {
+    AudioListener::setPause(true);
     if (Object* o = sound_On.get()) o->setActive(false);
     if (Object* o = sound_Off.get()) o->setActive(true);
 }
 
 void MissionController::musicBtnOff() {
+    AudioListener::setPause(false);
     if (Object* o = sound_On.get()) o->setActive(true);
     if (Object* o = sound_Off.get()) o->setActive(false);
 }

@@ -7,6 +7,7 @@
 
 #include "missions/ObjectiveHandler.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Text.h"
 
 namespace cb {
 
@@ -30,6 +31,8 @@ public:
     Ref<Object> Player;
     // Per mission: the mission statement.
     std::vector<std::string> Levels;
+    // Shows the current mission statement.
+    Ref<Text> missionstatement;
     Ref<Object> position;
     Ref<Object> sound_On;
     Ref<Object> sound_Off;

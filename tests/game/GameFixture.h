@@ -20,9 +20,16 @@
 #include "platform/character/CharacterHealth.h"
 #include "platform/character/CharacterMotor.h"
 #include "platform/character/PlayerController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/backend/Presentation.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Store.h"
 #include "platform/minimap/Minimap.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace cbtest {
 
@@ -35,7 +42,13 @@ struct GameplaySpec {
     std::function<void(cb::Engine&, cb::ObjectiveHandler&)> author;
     bool missionControllerOnMissionhandler = true;
     bool playerControllers = true;
+    // The main camera plays music from an audio source of its own.
+    bool cameraMusic = true;
 };
+
+inline cb::AssetRef<cb::AudioClip> clip(const std::string& name, float length = 1) {
+    return {"sounds/" + name + ".wav", cb::AudioClip::make(name, length)};
+}
 
 // A copy source for spawned characters: a soldier carries an AI controller, a crate does not.
 inline std::shared_ptr<cb::Template> objectTemplate(const std::string& name, bool soldier) {
@@ -85,6 +98,18 @@ inline void buildGameplay(cb::Engine& e, const GameplaySpec& spec) {
     Object* camera = e.createObject("MainCamera");
     camera->setTag("MainCamera");
     auto* dialogs = camera->addComponent<GameDialogs_KT70>();
+    if (spec.cameraMusic) {
+        auto* music = camera->addComponent<AudioSource>();
+        music->clip = clip("music", 120);
+        music->loop = true;
+    }
+    dialogs->lvlComplete = clip("complete");
+    dialogs->lvlFail = clip("fail");
+    dialogs->buttonSound = clip("button", 0.2f);
+    Object* touch = e.createObject("MobileControls");
+    auto* touchCanvas = touch->addComponent<Canvas>();
+    dialogs->mobileControls = touchCanvas;
+    manager->MobileControls = touchCanvas;
 
     dialogs->successPanel = inactive("SuccessPanel", ui);
     dialogs->failedPanel = inactive("FailedPanel", ui);
@@ -99,6 +124,7 @@ inline void buildGameplay(cb::Engine& e, const GameplaySpec& spec) {
     manager->Tutorial = inactive("Tutorial", ui);
     manager->CAdd = e.createObject("CAdd", ui);
     manager->Missionhandler = missions;
+    manager->OnSuccesTxt = e.createObject("SuccessText", dialogs->successPanel.get())->addComponent<Text>();
 
     Object* map = e.createObject("MiniMap");
     map->addComponent<Minimap>();
@@ -106,12 +132,18 @@ inline void buildGameplay(cb::Engine& e, const GameplaySpec& spec) {
         mc->MiniMap = map;
         mc->UICanvas = ui;
         mc->MH = handler;
+        auto* statement = e.createObject("MissionStatement", ui)->addComponent<Text>();
+        statement->text = "as authored";
+        mc->missionstatement = statement;
+        mc->sound_On = e.createObject("SoundOn", ui);
+        mc->sound_Off = inactive("SoundOff", ui);
         for (int i = 0; i < 4; ++i) {
             Object* p = e.createObject("Player" + std::to_string(i));
             p->setTag("Player");
             if (spec.playerControllers) p->addComponent<PlayerController>();
             p->addComponent<CharacterMotor>();
-            p->addComponent<CharacterHealth>();
+            p->addComponent<CharacterHealth>()->healthBar =
+                e.createObject("HealthBar" + std::to_string(i), ui)->addComponent<Image>();
             mc->Players.emplace_back(p);
         }
         for (int m = 0; m < spec.missions; ++m) {
@@ -142,6 +174,8 @@ protected:
         auto s = cb::Store::open(dir_, &error);
         ASSERT_TRUE(s) << error;
         engine_->setStore(std::move(s));
+        cb::installNullPresentation(*engine_);
+        cb::AudioListener::setPause(false);
         cb::GlobalScripts::CurrLevelIndex = 0;
         cb::GlobalScripts::CurrPlayer = 0;
         cb::GameDialogs_KT70::rateUsFlag = false;
@@ -194,6 +228,14 @@ protected:
         return out;
     }
 
+    // Names of the sounds started since the last sound mark.
+    void markSounds() { soundMark_ = cb::AudioSystem::of(*engine_)->mark(); }
+    std::vector<std::string> sounds() const {
+        std::vector<std::string> out;
+        for (const cb::SoundStart& s : cb::AudioSystem::of(*engine_)->since(soundMark_)) out.push_back(s.name);
+        return out;
+    }
+
     // Game time at the headless frame rate.
     void seconds(double s) { engine_->runFrames(static_cast<int>(s * 60 + 0.5)); }
 
@@ -201,6 +243,7 @@ private:
     std::filesystem::path dir_;
     std::unique_ptr<cb::Engine> engine_;
     std::size_t mark_ = 0;
+    std::size_t soundMark_ = 0;
 };
 
 }  // namespace cbtest

@@ -20,6 +20,7 @@ void tap(Engine& e, const std::string& path) {
 
 TEST_F(FixtureScene, PlaysFromThePlayButtonToSuccessAndOn) {
     GlobalScripts::CurrLevelIndex = 0;
+    Assets::get().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
     ASSERT_TRUE(engine().loadSceneNow(sceneFromFile(kFixture))) << engine().sceneLoadError();
     engine().frame(1.0 / 60);
     // Play number 0 is the authored "Tower" (LevelsOrder 2, 0, 1, 4, 3).
@@ -27,8 +28,10 @@ TEST_F(FixtureScene, PlaysFromThePlayButtonToSuccessAndOn) {
     EXPECT_TRUE(active("IntroTower"));
     EXPECT_FALSE(active("TowerGate"));
     EXPECT_TRUE(active("TowerMarker"));
+    EXPECT_EQ(find("MissionStatement")->getComponent<Text>()->text, "Break out of the tower");
 
     tap(engine(), "/UICanvas/PlayButton");
+    EXPECT_TRUE(find("MobileControls")->getComponent<Canvas>()->enabled());
     EXPECT_EQ(manager().State, GameStates::Start);
     EXPECT_TRUE(active("EnemiesTower"));
     handler().InitObjeiveMech();
@@ -40,6 +43,8 @@ TEST_F(FixtureScene, PlaysFromThePlayButtonToSuccessAndOn) {
     manager().OnSuccessAfter();
     seconds(5.1);
     EXPECT_TRUE(active("SuccessPanel"));
+    EXPECT_FALSE(find("MobileControls")->getComponent<Canvas>()->enabled());
+    EXPECT_FALSE(find("SuccessText")->getComponent<Text>()->text.empty());
     EXPECT_EQ(store().getInt(StoreKeys::CurrentMission), 1);
     EXPECT_EQ(store().getInt(StoreKeys::Unlocked), 1);
     tap(engine(), "/UICanvas/SuccessPanel/NextButton");

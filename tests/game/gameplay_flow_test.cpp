@@ -393,3 +393,116 @@ TEST_F(GameplayFlow, MissingSceneObjectsAreSkippedWithOneWarningEach) {
 
 }  // namespace
 }  // namespace cbtest
+
+namespace cbtest {
+namespace {
+
+using Presentation = GameTest;
+
+bool musicPlaying(Object* camera) { return camera->getComponent<AudioSource>()->isPlaying(); }
+
+TEST_F(Presentation, DialogsPlayTheirSoundsAndStopTheMusicOnFailure) {
+    loadGameplay();
+    startPlay(manager(), engine());
+    Object* camera = find("MainCamera");
+    ASSERT_TRUE(musicPlaying(camera));
+
+    markSounds();
+    dialogs().Dia_Failed();
+    EXPECT_FALSE(musicPlaying(camera));
+    camera->getComponent<AudioSource>()->play();
+    dialogs().Dia_Failed();
+    EXPECT_FALSE(musicPlaying(camera));  // stopped again, but no second sound or panel
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"fail", "music"}));  // the music is ours
+
+    markSounds();
+    dialogs().Dia_TimesUp();
+    EXPECT_TRUE(sounds().empty());
+
+    markSounds();
+    dialogs().Btn_Resume();
+    EXPECT_TRUE(musicPlaying(camera));
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    dialogs().Dia_Paused();
+    dialogs().Dia_Resume();
+    dialogs().Btn_Main();
+    dialogs().Btn_Restart();
+    dialogs().Btn_Next();
+    dialogs().Dia_Success();
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"button", "music", "button", "button", "button", "button",
+                                                  "button", "complete"}));
+}
+
+TEST_F(Presentation, ResumeWithoutCameraMusicRestartsNothing) {
+    GameplaySpec spec;
+    spec.cameraMusic = false;
+    loadGameplay(spec);
+    startPlay(manager(), engine());
+    markLog();
+    dialogs().Btn_Resume();
+    EXPECT_EQ(countLevel(LogLevel::Error) + countLevel(LogLevel::Warning), 0);
+    EXPECT_TRUE(active("PauseBtn"));
+}
+
+TEST_F(Presentation, TouchControlsGoOffWithEveryInterruptionAndBackWithPlay) {
+    loadGameplay();
+    startPlay(manager(), engine());
+    auto* touch = find("MobileControls")->getComponent<Canvas>();
+    ASSERT_TRUE(touch->enabled());
+    manager().OnTapPause();
+    EXPECT_FALSE(touch->enabled());
+    manager().OnTapResume();
+    EXPECT_TRUE(touch->enabled());
+    manager().OnSuccessAfter();
+    EXPECT_FALSE(touch->enabled());  // while a success is pending
+    EXPECT_FALSE(active("PauseBtn"));
+    touch->setEnabled(true);
+    manager().OnFail();
+    EXPECT_FALSE(touch->enabled());
+    manager().closeCAdds();
+    EXPECT_TRUE(touch->enabled());
+}
+
+TEST_F(Presentation, SuccessTextAndMissionStatement) {
+    GlobalScripts::CurrLevelIndex = 2;
+    loadGameplay();
+    startPlay(manager(), engine());
+    EXPECT_EQ(find("MissionStatement")->getComponent<Text>()->text, "Statement 2");
+    manager().OnSuccess();
+    const std::string praise = find("SuccessText")->getComponent<Text>()->text;
+    EXPECT_TRUE(praise == "Good Work !" || praise == "Nice Work!") << praise;
+
+    // A mission beyond the statements keeps the scene's text.
+    GameplaySpec spec;
+    spec.missions = 3;
+    spec.order = {0, 1, 2};
+    GlobalScripts::CurrLevelIndex = 3;
+    loadGameplay(spec);
+    engine().frame(1.0 / 60);
+    EXPECT_EQ(find("MissionStatement")->getComponent<Text>()->text, "as authored");
+}
+
+TEST_F(Presentation, SoundButtonsPauseAndResumeAllAudio) {
+    loadGameplay();
+    engine().frame(1.0 / 60);
+    controller().musicBtnOn();
+    EXPECT_TRUE(AudioListener::pause());
+    EXPECT_FALSE(active("SoundOn"));
+    EXPECT_TRUE(active("SoundOff"));
+    controller().musicBtnOff();
+    EXPECT_FALSE(AudioListener::pause());
+    EXPECT_TRUE(active("SoundOn"));
+    EXPECT_FALSE(active("SoundOff"));
+}
+
+TEST_F(Presentation, HealthBarShowsTheHealthFraction) {
+    loadGameplay();
+    auto* health = find("Player0")->getComponent<CharacterHealth>();
+    health->health = 1000;
+    health->maxHealth = 4000;
+    engine().frame(1.0 / 60);
+    EXPECT_FLOAT_EQ(find("HealthBar0")->getComponent<Image>()->fillAmount, 0.25f);
+}
+
+}  // namespace
+}  // namespace cbtest
