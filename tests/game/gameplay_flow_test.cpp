@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 #include "core/StoreKeys.h"
+#include "platform/engine/ApplicationQuit.h"
 
 using namespace cb;
 
@@ -348,7 +349,8 @@ TEST_F(GameplayFlow, RestartAndMainMenuUnfreezeTime) {
 
 TEST_F(GameplayFlow, QuittingStoresTheInventoryFlag) {
     loadGameplay();
-    manager().OnApplicationQuit();
+    engine().frame(1.0 / 60);
+    EXPECT_EQ(sendApplicationQuit(engine()), 1);
     EXPECT_EQ(store().getInt(StoreKeys::InventoryStoredToLoad), 1);
 }
 
