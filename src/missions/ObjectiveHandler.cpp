@@ -72,12 +72,11 @@ void ObjectiveHandler::onStart() { Started = false; }
 
 void ObjectiveHandler::onFrame() {
     if (!Started || !fading) return;
-    // The fade halves are operations in their own right; the step reaches them as a scheduled call would.
-    static const NameId fadingIn = intern("FadingIn");
-    static const NameId fadingOut = intern("FadingOut");
-    const NameId half = fadeIn ? fadingIn : fadeOut ? fadingOut : kNoName;
-    if (half == kNoName) return;
-    if (const Op* op = type().findOp(half, 0)) op->call(this, Value{});
+    if (fadeIn) {
+        FadingIn();
+    } else if (fadeOut) {
+        FadingOut();
+    }
 }
 
 Objective* ObjectiveHandler::objectiveAt(std::int32_t level, std::int32_t index) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 
 #include "GameFixture.h"
@@ -284,34 +285,37 @@ TEST_F(MissionSpine, TheMinimapStaysOverItsTarget) {
     EXPECT_EQ(map->position(), (Vec3{4, 50, -2}));
 }
 
-// Records how often the fade halves run; the handler's per-frame step reaches them by name.
-struct FadeProbe : ObjectiveHandler {
-    int ins = 0, outs = 0;
-    void FadingIn() { ++ins; }
-    void FadingOut() { ++outs; }
-    static void describe(Type<FadeProbe>& t) {
-        t.op("FadingIn", &FadeProbe::FadingIn).op("FadingOut", &FadeProbe::FadingOut);
-    }
-};
+int linesStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.rfind(prefix, 0) == 0;
+    }));
+}
 
 TEST_F(MissionSpine, FadeStepsRunOnlyOnceTheFirstObjectiveIsSetUp) {
-    Object* o = engine().createObject("Handler");
-    auto* probe = o->addComponent<FadeProbe>();
-    probe->fading = true;
-    probe->fadeIn = true;
-    engine().runFrames(3);
-    EXPECT_EQ(probe->ins, 0);  // a fade asked for before the start of play waits
-    probe->Started = true;
+    loadGameplay();
     engine().frame(1.0 / 60);
-    EXPECT_EQ(probe->ins, 1);
-    probe->fadeIn = false;
-    probe->fadeOut = true;
+    auto* image = engine().createObject("Fade")->addComponent<Image>();
+    image->color = {0, 0, 0, 0};
+    handler().toFade = image;
+    handler().fading = true;
+    handler().fadeIn = true;
+    markLog();
+    engine().runFrames(3);
+    EXPECT_EQ(linesStartingWith(logTexts(), "in: "), 0);  // a fade asked for before the start of play waits
+    EXPECT_FLOAT_EQ(image->color.a, 0);
+
+    handler().InitObjeiveMech();
+    engine().frame(1.0 / 60);
+    EXPECT_EQ(linesStartingWith(logTexts(), "in: "), 1);
+    EXPECT_EQ(linesStartingWith(logTexts(), "out: "), 0);
+    handler().fadeIn = false;
+    handler().fadeOut = true;
     engine().runFrames(2);
-    EXPECT_EQ(probe->outs, 2);
-    EXPECT_EQ(probe->ins, 1);
-    probe->fading = false;
+    EXPECT_EQ(linesStartingWith(logTexts(), "out: "), 2);
+    EXPECT_EQ(linesStartingWith(logTexts(), "in: "), 1);
+    handler().fading = false;
     engine().runFrames(2);
-    EXPECT_EQ(probe->outs, 2);
+    EXPECT_EQ(linesStartingWith(logTexts(), "out: "), 2);
 }
 
 }  // namespace
