@@ -399,11 +399,11 @@ TEST_F(GameplayFlow, MissingSceneObjectsAreSkippedWithOneWarningEach) {
 namespace cbtest {
 namespace {
 
-using Presentation = GameTest;
+using GameplayPresentation = GameTest;
 
 bool musicPlaying(Object* camera) { return camera->getComponent<AudioSource>()->isPlaying(); }
 
-TEST_F(Presentation, DialogsPlayTheirSoundsAndStopTheMusicOnFailure) {
+TEST_F(GameplayPresentation, DialogsPlayTheirSoundsAndStopTheMusicOnFailure) {
     loadGameplay();
     startPlay(manager(), engine());
     Object* camera = find("MainCamera");
@@ -435,7 +435,7 @@ TEST_F(Presentation, DialogsPlayTheirSoundsAndStopTheMusicOnFailure) {
                                                   "button", "complete"}));
 }
 
-TEST_F(Presentation, ResumeWithoutCameraMusicRestartsNothing) {
+TEST_F(GameplayPresentation, ResumeWithoutCameraMusicRestartsNothing) {
     GameplaySpec spec;
     spec.cameraMusic = false;
     loadGameplay(spec);
@@ -446,7 +446,7 @@ TEST_F(Presentation, ResumeWithoutCameraMusicRestartsNothing) {
     EXPECT_TRUE(active("PauseBtn"));
 }
 
-TEST_F(Presentation, TouchControlsGoOffWithEveryInterruptionAndBackWithPlay) {
+TEST_F(GameplayPresentation, TouchControlsGoOffWithEveryInterruptionAndBackWithPlay) {
     loadGameplay();
     startPlay(manager(), engine());
     auto* touch = find("MobileControls")->getComponent<Canvas>();
@@ -465,7 +465,7 @@ TEST_F(Presentation, TouchControlsGoOffWithEveryInterruptionAndBackWithPlay) {
     EXPECT_TRUE(touch->enabled());
 }
 
-TEST_F(Presentation, SuccessTextAndMissionStatement) {
+TEST_F(GameplayPresentation, SuccessTextAndMissionStatement) {
     GlobalScripts::CurrLevelIndex = 2;
     loadGameplay();
     startPlay(manager(), engine());
@@ -484,7 +484,7 @@ TEST_F(Presentation, SuccessTextAndMissionStatement) {
     EXPECT_EQ(find("MissionStatement")->getComponent<Text>()->text, "as authored");
 }
 
-TEST_F(Presentation, SoundButtonsPauseAndResumeAllAudio) {
+TEST_F(GameplayPresentation, SoundButtonsPauseAndResumeAllAudio) {
     loadGameplay();
     engine().frame(1.0 / 60);
     controller().musicBtnOn();
@@ -497,7 +497,7 @@ TEST_F(Presentation, SoundButtonsPauseAndResumeAllAudio) {
     EXPECT_FALSE(active("SoundOff"));
 }
 
-TEST_F(Presentation, HealthBarShowsTheHealthFraction) {
+TEST_F(GameplayPresentation, HealthBarShowsTheHealthFraction) {
     loadGameplay();
     auto* health = find("Player0")->getComponent<CharacterHealth>();
     health->health = 1000;
