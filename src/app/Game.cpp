@@ -49,10 +49,11 @@ bool loadFirstScene(Engine& engine, const std::string& scene) {
 int runHeadless(Engine& engine, const Options& o) {
     const int failuresBefore = engine.sceneLoadFailures();
     long long frames = 0;
-    const double start = engine.time().time;
+    // Seconds count frame time, not game time: a frozen game (a dialog, the camera tour) still ends.
+    const double start = engine.time().unscaledTime;
     while (!engine.quitRequested()) {
         if (o.frames >= 0 && frames >= o.frames) break;
-        if (o.seconds >= 0 && engine.time().time - start + 1e-9 >= o.seconds) break;
+        if (o.seconds >= 0 && engine.time().unscaledTime - start + 1e-9 >= o.seconds) break;
         if (o.frames < 0 && o.seconds < 0 && frames >= 600) break;  // ten seconds unless told otherwise
         engine.frame(o.frameTime);
         ++frames;
@@ -71,7 +72,7 @@ int runGame(int argc, char** argv) {
     cli.add_flag("--headless", o.headless, "Run without window, sound or input devices, at a fixed frame time");
     cli.add_option("--scene", o.scene, "First scene: a name, a build index, or the path of a scene file");
     cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", o.seconds, "Stop after S seconds of play (frame time, frozen or not)")->check(CLI::NonNegativeNumber);
     cli.add_option("--frame-time", o.frameTime, "Headless frame time in seconds (default 1/60)")
         ->check(CLI::PositiveNumber);
     cli.add_option("--seed", o.seed, "Seed of the game's random numbers");

@@ -1,6 +1,7 @@
 #include "platform/engine/Binding.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneSwitch.h"
 
 namespace cb {
 
@@ -50,6 +51,9 @@ bool Binding::call() const {
     return true;
 }
 
-void registerEngineTypes() { registry().add<Binding>("Binding"); }
+void registerEngineTypes() {
+    registry().add<Binding>("Binding");
+    registry().add<SceneSwitch>("SceneSwitch");
+}
 
 }  // namespace cb
