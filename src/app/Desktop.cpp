@@ -1,8 +1,88 @@
 #include "app/Desktop.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/backend/DesktopWindow.h"
+#include "platform/backend/Presentation.h"
+
 namespace cb {
 
-// The windowed loop arrives with the desktop backend; until then every run is headless.
-int runDesktop(Engine&, const Options&) { return -1; }
+namespace {
+
+bool hasDisplay() {
+    for (const char* v : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (const char* s = std::getenv(v); s && *s) return true;
+    }
+    return false;
+}
+
+// "1280x720" -> 1280, 720; false for anything else.
+bool parseSize(const std::string& text, int* w, int* h) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    try {
+        std::size_t used = 0;
+        const int a = std::stoi(text.substr(0, x), &used);
+        if (used != x) return false;
+        const int b = std::stoi(text.substr(x + 1), &used);
+        if (used != text.size() - x - 1) return false;
+        if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
+        *w = a;
+        *h = b;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void installPresentation(Engine& engine, const Options& o) {
+    if (!o.headless && hasDisplay()) {
+        DesktopOptions d;
+        if (!o.size.empty() && !parseSize(o.size, &d.width, &d.height)) {
+            Log::warning("--size " + o.size + ": expected WxH, such as 1280x720; using " +
+                         std::to_string(d.width) + "x" + std::to_string(d.height));
+        }
+        d.fullscreen = o.fullscreen && !o.windowed;
+        d.vsync = o.fps <= 0;
+        d.screenshotDir = o.dataDir.empty() ? "." : o.dataDir;
+        d.controllerDatabase = o.assetDir + "/gamecontrollerdb.txt";
+        std::string error;
+        if (installDesktopPresentation(engine, d, &error)) return;
+        Log::warning("no window (" + error + "); playing headless");
+    }
+    if (!o.screenshot.empty()) Log::warning("--screenshot needs a window; none is written headless");
+    installNullPresentation(engine);
+}
+
+int runDesktop(Engine& engine, const Options& o) {
+    DesktopWindow* window = engine.subsystem<DesktopWindow>();
+    if (!window) return -1;
+    using Clock = std::chrono::steady_clock;
+    const auto minFrame = std::chrono::duration<double>(o.fps > 0 ? 1.0 / o.fps : 0.0);
+    // --screenshot without --frames: the first frame.
+    const long long shotFrame = o.screenshot.empty() ? -1 : std::max(1LL, o.frames);
+    const double start = engine.time().time;
+    long long frames = 0;
+    auto last = Clock::now();
+    double dt = 1.0 / 60;
+    while (!engine.quitRequested()) {
+        if (o.frames >= 0 && frames >= o.frames && frames >= shotFrame) break;
+        if (o.seconds >= 0 && engine.time().time - start + 1e-9 >= o.seconds) break;
+        if (!window->pumpEvents(engine)) break;
+        if (frames + 1 == shotFrame) window->requestScreenshot(o.screenshot);
+        engine.frame(dt);
+        ++frames;
+        if (minFrame.count() > 0)
+            std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(minFrame));
+        const auto now = Clock::now();
+        dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+    }
+    return 0;
+}
 
 }  // namespace cb

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "app/Scenario.h"
+#include "app/ScenarioPresentation.h"
 #include "app/ScenarioValues.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
@@ -353,6 +354,7 @@ void registerSteps() {
     if (done) return;
     done = true;
     addBuiltinSteps();
+    addPresentationSteps();
 }
 
 }  // namespace cb::scenario

@@ -1,10 +1,11 @@
 #include "app/Subsystems.h"
 
+#include "app/Desktop.h"
+
 namespace cb {
 
 void installSubsystems(Engine& engine, const Options& options) {
-    (void)engine;
-    (void)options;
+    installPresentation(engine, options);
 }
 
 }  // namespace cb

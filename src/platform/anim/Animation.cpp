@@ -75,6 +75,14 @@ bool Animation::play(std::string_view name, bool stopOthers) {
     return true;
 }
 
+bool Animation::playWithSpeed(std::string_view name, float speed, bool stopOthers) {
+    AnimationState* s = state(name);
+    if (!s) return play(name, stopOthers);  // says what is missing
+    s->speed = speed;
+    if (speed < 0) s->time = s->length();
+    return play(name, stopOthers);
+}
+
 bool Animation::play() {
     build();
     if (clip) return play(clip->name.empty() ? clip->path : clip->name);

@@ -41,6 +41,8 @@ class Animation : public Component {
     // to. A clip that is already playing goes on from where it is. False when there is no such clip.
     bool play(std::string_view name, bool stopOthers = true);
     bool play();
+    // Plays at a speed factor; a negative one starts from the clip's end and runs it backwards.
+    bool playWithSpeed(std::string_view name, float speed, bool stopOthers = true);
     void stop();
     void stop(std::string_view name);
     bool isPlaying() const;

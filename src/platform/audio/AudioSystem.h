@@ -59,6 +59,9 @@ class AudioSystem : public Subsystem {
     std::size_t mark() const { return dropped_ + started_.size(); }
     std::vector<SoundStart> since(std::size_t mark) const;
     bool startedSince(std::size_t mark, std::string_view clip) const;
+    // A mark kept here for whoever watches the record (the scenario console): 0 until first set.
+    void setWatchMark() { watchMark_ = mark(); }
+    std::size_t watchMark() const { return watchMark_; }
 
     void lateFrame() override;
 
@@ -86,6 +89,7 @@ class AudioSystem : public Subsystem {
     bool wasPaused_ = false;
     std::vector<SoundStart> started_;
     std::size_t dropped_ = 0;
+    std::size_t watchMark_ = 0;
 };
 
 }  // namespace cb

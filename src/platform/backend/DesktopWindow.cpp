@@ -300,6 +300,11 @@ void DesktopWindow::draw() {
     SDL_GL_SwapWindow(window_);
 }
 
+void DesktopWindow::finishDrawing() {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    glFinish();
+}
+
 RenderStats DesktopWindow::stats() const {
     return gl_->stats();
 }

@@ -33,6 +33,8 @@ class DesktopWindow : public Renderer {
     bool fullscreen() const { return fullscreen_; }
     int drawableWidth() const { return width_; }
     int drawableHeight() const { return height_; }
+    // Waits until everything drawn so far is done (benchmarks: the software renderer works behind).
+    void finishDrawing();
 
     void draw() override;
     RenderStats stats() const override;

@@ -55,6 +55,18 @@ bool Material::isKeywordEnabled(std::string_view keyword) const {
 }
 
 namespace {
+// Texture paths in material files stay inside the asset folder, like every other asset path.
+bool insideAssets(const std::string& p) {
+    if (p.empty() || p[0] == '/' || p.find('\\') != std::string::npos) return false;
+    std::size_t start = 0;
+    while (start <= p.size()) {
+        const std::size_t end = std::min(p.find('/', start), p.size());
+        if (p.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 bool readColor(const nlohmann::json& j, Color* out) {
     if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
     for (const auto& e : j) {
@@ -92,6 +104,9 @@ std::shared_ptr<Material> Material::parse(const std::string& text, std::string* 
             if (!v.is_object()) return fail("/textures: expected an object");
             for (auto t = v.begin(); t != v.end(); ++t) {
                 if (!t.value().is_string()) return fail("/textures/" + t.key() + ": expected an asset path");
+                if (!insideAssets(t.value().get<std::string>())) {
+                    return fail("/textures/" + t.key() + ": the path must stay inside the asset folder");
+                }
                 std::string why;
                 auto tex = Assets::get().load<Texture>(t.value().get<std::string>(), &why);
                 if (!tex) return fail("/textures/" + t.key() + ": " + why);

@@ -64,16 +64,27 @@ float Font::lineHeight(float size) const {
     return static_cast<float>(ascent_ - descent_ + lineGap_) * scale(size);
 }
 
-float Font::advance(std::uint32_t cp, float size) const {
+int Font::unscaledAdvance(std::uint32_t cp) const {
+    auto it = advances_.find(cp);
+    if (it != advances_.end()) return it->second;
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(info_.get(), static_cast<int>(cp), &adv, &lsb);
-    return static_cast<float>(adv) * scale(size);
+    advances_.emplace(cp, adv);
+    return adv;
+}
+
+float Font::advance(std::uint32_t cp, float size) const {
+    return static_cast<float>(unscaledAdvance(cp)) * scale(size);
 }
 
 float Font::kerning(std::uint32_t a, std::uint32_t b, float size) const {
-    return static_cast<float>(
-               stbtt_GetCodepointKernAdvance(info_.get(), static_cast<int>(a), static_cast<int>(b))) *
-           scale(size);
+    const std::uint64_t key = static_cast<std::uint64_t>(a) << 32 | b;
+    auto it = kerning_.find(key);
+    if (it == kerning_.end()) {
+        const int k = stbtt_GetCodepointKernAdvance(info_.get(), static_cast<int>(a), static_cast<int>(b));
+        it = kerning_.emplace(key, k).first;
+    }
+    return static_cast<float>(it->second) * scale(size);
 }
 
 bool Font::hasGlyph(std::uint32_t cp) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Asset.h"
@@ -40,7 +41,11 @@ class Font : public Asset {
 
   private:
     float scale(float size) const;
+    int unscaledAdvance(std::uint32_t codepoint) const;
     std::vector<std::uint8_t> bytes_;
+    // Look-ups in the font's tables are slow; each answer is kept, in font units.
+    mutable std::unordered_map<std::uint32_t, int> advances_;
+    mutable std::unordered_map<std::uint64_t, int> kerning_;
     std::unique_ptr<stbtt_fontinfo> info_;
     int ascent_ = 0, descent_ = 0, lineGap_ = 0;
 };

@@ -13,6 +13,20 @@ void Text::describe(Type<Text>& t) {
         .field("lineSpacing", &Text::lineSpacing);
 }
 
+const TextLayout& Text::layout(const Font& f, float size, float wrapWidth) const {
+    Cached& c = cached_;
+    if (c.font != f.uid || c.size != size || c.width != wrapWidth || c.spacing != lineSpacing ||
+        c.text != text) {
+        c.layout = layoutText(f, text, size, wrapWidth, lineSpacing);
+        c.text = text;
+        c.font = f.uid;
+        c.size = size;
+        c.width = wrapWidth;
+        c.spacing = lineSpacing;
+    }
+    return c.layout;
+}
+
 const Font* Text::usedFont() const {
     return font ? font.get() : Font::defaultFont().get();
 }

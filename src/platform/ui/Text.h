@@ -6,6 +6,7 @@
 
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/TextLayout.h"
 
 namespace cb {
 
@@ -37,6 +38,17 @@ class Text : public Graphic {
     static void describe(Type<Text>& t);
     // The font drawn with: the field's, or the default one.
     const Font* usedFont() const;
+    // The lines for a pixel size and wrap width, kept until the text or its measures change.
+    const TextLayout& layout(const Font& font, float size, float wrapWidth) const;
+
+  private:
+    struct Cached {
+        std::string text;
+        std::uint64_t font = 0;
+        float size = -1, width = -1, spacing = -1;
+        TextLayout layout;
+    };
+    mutable Cached cached_;
 };
 
 }  // namespace cb

@@ -31,7 +31,12 @@ void UiDrawList::clear() {
 }
 
 void UiDrawList::fan(const std::vector<UiVertex>& points, int page, const std::shared_ptr<Texture>& texture) {
-    if (points.size() < 3) return;
+    fan(points.data(), points.size(), page, texture);
+}
+
+void UiDrawList::fan(const UiVertex* points, std::size_t count, int page,
+                     const std::shared_ptr<Texture>& texture) {
+    if (count < 3) return;
     if (commands.empty() || !sameSource(commands.back(), page, texture)) {
         UiDrawCommand c;
         c.page = page;
@@ -40,8 +45,8 @@ void UiDrawList::fan(const std::vector<UiVertex>& points, int page, const std::s
         commands.push_back(std::move(c));
     }
     const auto base = static_cast<std::uint32_t>(vertices.size());
-    vertices.insert(vertices.end(), points.begin(), points.end());
-    for (std::uint32_t i = 1; i + 1 < points.size(); ++i)
+    vertices.insert(vertices.end(), points, points + count);
+    for (std::uint32_t i = 1; i + 1 < count; ++i)
         indices.insert(indices.end(), {base, base + i, base + i + 1});
     commands.back().indexCount = static_cast<std::uint32_t>(indices.size()) - commands.back().firstIndex;
 }
@@ -50,11 +55,11 @@ void UiDrawList::quad(const UiRect& r, float u0, float v0, float u1, float v1, C
                       const std::shared_ptr<Texture>& texture) {
     const std::uint8_t cr = byte(c.r), cg = byte(c.g), cb = byte(c.b), ca = byte(c.a);
     // v0 is the picture's top row, drawn at the rectangle's top edge.
-    fan({{r.x0, r.y0, u0, v1, cr, cg, cb, ca},
-         {r.x1, r.y0, u1, v1, cr, cg, cb, ca},
-         {r.x1, r.y1, u1, v0, cr, cg, cb, ca},
-         {r.x0, r.y1, u0, v0, cr, cg, cb, ca}},
-        page, texture);
+    const UiVertex corners[4] = {{r.x0, r.y0, u0, v1, cr, cg, cb, ca},
+                                 {r.x1, r.y0, u1, v1, cr, cg, cb, ca},
+                                 {r.x1, r.y1, u1, v0, cr, cg, cb, ca},
+                                 {r.x0, r.y1, u0, v0, cr, cg, cb, ca}};
+    fan(corners, 4, page, texture);
     ++quads;
 }
 
@@ -137,8 +142,7 @@ void drawText(UiDrawList& out, UiAtlas& atlas, const Text& text, const UiFrame& 
     const UiRect r = frame.screen();
     const int px =
         std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * std::fabs(frame.sy))));
-    const TextLayout layout =
-        layoutText(*font, text.text, static_cast<float>(px), text.wrap ? r.width() : 0, text.lineSpacing);
+    const TextLayout& layout = text.layout(*font, static_cast<float>(px), text.wrap ? r.width() : 0);
     const int a = static_cast<int>(text.alignment);
     const float hAlign = static_cast<float>(a % 3) * 0.5f, vAlign = static_cast<float>(a / 3) * 0.5f;
     const float top = r.y1 - (r.height() - layout.height) * vAlign;
@@ -163,15 +167,19 @@ void buildUiDrawList(const Engine& engine, UiAtlas& atlas, UiDrawList& out) {
     out.clear();
     forEachUiObject(engine, [&](Object& o, const UiFrame& f) {
         Color tint = Color::white();
-        for (Selectable* s : o.getComponents<Selectable>()) {
-            if (s->enabled()) tint = s->tint();
+        for (Component* comp : o.components()) {
+            if ((uiKind(*comp) & kUiSelectable) && comp->enabled())
+                tint = static_cast<Selectable*>(comp)->tint();
         }
         for (Component* comp : o.components()) {
-            if (!comp->enabled()) continue;
-            if (auto* img = dynamic_cast<Image*>(comp)) {
+            if (!comp->enabled() || comp->destroying()) continue;
+            const unsigned k = uiKind(*comp);
+            if (k & kUiImage) {
+                auto* img = static_cast<Image*>(comp);
                 const UiRect r = f.screen();
                 if (!r.empty()) drawImage(out, atlas, *img, r, multiply(img->color, tint));
-            } else if (auto* txt = dynamic_cast<Text*>(comp)) {
+            } else if (k & kUiText) {
+                auto* txt = static_cast<Text*>(comp);
                 drawText(out, atlas, *txt, f, txt->color);
             }
         }

@@ -35,6 +35,7 @@ class UiDrawList {
     void clear();
     // A screen-space polygon fan (convex, around points[0]) with matching atlas coordinates.
     void fan(const std::vector<UiVertex>& points, int page, const std::shared_ptr<Texture>& texture);
+    void fan(const UiVertex* points, std::size_t count, int page, const std::shared_ptr<Texture>& texture);
     void quad(const UiRect& r, float u0, float v0, float u1, float v1, Color c, int page,
               const std::shared_ptr<Texture>& texture = nullptr);
 };

@@ -6,10 +6,28 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 
 namespace cb {
+
+unsigned uiKind(const Component& c) {
+    static std::vector<unsigned char> known;  // by type order; bit 7: worked out
+    const auto i = static_cast<std::size_t>(c.type().order);
+    if (i >= known.size()) known.resize(i + 1, 0);
+    if (!(known[i] & 0x80)) {
+        unsigned k = 0x80;
+        if (dynamic_cast<const Canvas*>(&c)) k |= kUiCanvas;
+        if (dynamic_cast<const Graphic*>(&c)) k |= kUiGraphic;
+        if (dynamic_cast<const Image*>(&c)) k |= kUiImage;
+        if (dynamic_cast<const Text*>(&c)) k |= kUiText;
+        if (dynamic_cast<const Selectable*>(&c)) k |= kUiSelectable;
+        known[i] = static_cast<unsigned char>(k);
+    }
+    return known[i] & 0x7F;
+}
 
 UiRect UiFrame::screen() const {
     UiRect r{local.x0 * sx + tx, local.y0 * sy + ty, local.x1 * sx + tx, local.y1 * sy + ty};
@@ -47,10 +65,19 @@ UiFrame childFrame(const UiFrame& parent, const Object& child) {
 
 namespace {
 bool hasDisabledCanvas(const Object& o) {
-    for (Canvas* c : o.getComponents<Canvas>()) {
-        if (!c->enabled()) return true;
+    for (const Component* c : o.components()) {
+        if ((uiKind(*c) & kUiCanvas) && !c->enabled() && !c->destroying()) return true;
     }
     return false;
+}
+
+// The first enabled selectable on the object, or null.
+Selectable* selectableOn(const Object& o) {
+    for (Component* c : o.components()) {
+        if ((uiKind(*c) & kUiSelectable) && c->enabled() && !c->destroying())
+            return static_cast<Selectable*>(c);
+    }
+    return nullptr;
 }
 }  // namespace
 
@@ -73,7 +100,7 @@ bool uiFrameOf(const Object& object, UiFrame* frame) {
 
 bool uiScreenRect(const Object& object, UiRect* rect) {
     UiFrame f;
-    if (!uiFrameOf(object, &f)) return false;
+    if (!object.getComponent<RectTransform>() || !uiFrameOf(object, &f)) return false;
     *rect = f.screen();
     return !rect->empty();
 }
@@ -102,10 +129,13 @@ Selectable* uiHitTest(const Engine& engine, float x, float y) {
     };
     std::vector<Candidate> hits;
     forEachUiObject(engine, [&](Object& o, const UiFrame& f) {
+        if (!o.getComponent<RectTransform>()) return;  // no rectangle of its own
         bool catches = false;
         for (Component* c : o.components()) {
-            if (auto* g = dynamic_cast<Graphic*>(c); g && g->enabled() && g->raycastTarget) catches = true;
-            if (auto* s = dynamic_cast<Selectable*>(c); s && s->enabled()) catches = true;
+            const unsigned k = uiKind(*c);
+            if (!c->enabled() || c->destroying()) continue;
+            if ((k & kUiGraphic) && static_cast<Graphic*>(c)->raycastTarget) catches = true;
+            if (k & kUiSelectable) catches = true;
         }
         if (!catches) return;
         const UiRect r = f.screen();
@@ -114,9 +144,7 @@ Selectable* uiHitTest(const Engine& engine, float x, float y) {
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
         Selectable* owner = nullptr;
         for (Object* o = it->object; o; o = o->parent()) {
-            for (Selectable* s : o->getComponents<Selectable>()) {
-                if (!owner && s->enabled()) owner = s;
-            }
+            owner = selectableOn(*o);
             if (owner || o->getComponent<Canvas>()) break;
         }
         if (owner && owner->reachable()) return owner;

@@ -1,7 +1,8 @@
 #pragma once
 // Where UI objects are on screen. Every object below an enabled canvas has a frame: its rectangle in
 // its own units and the scale and offset that put those units on the screen (pixels from the
-// bottom-left corner). An object without a RectTransform fills its parent.
+// bottom-left corner). An object without a RectTransform is drawn filling its parent but has no
+// rectangle of its own: taps never land on it (a button without one is only pressed in code).
 #include <functional>
 
 #include "platform/engine/Engine.h"
@@ -28,6 +29,11 @@ struct UiFrame {
     UiRect screen() const;
 };
 
+// What a component is to the UI, worked out once per component type (dynamic casts are slow enough to
+// show in a frame with hundreds of widgets).
+enum UiKind : unsigned { kUiCanvas = 1, kUiGraphic = 2, kUiImage = 4, kUiText = 8, kUiSelectable = 16 };
+unsigned uiKind(const Component& c);
+
 // The frame of a canvas's own object: the whole screen.
 UiFrame canvasFrame(const Canvas& canvas);
 // A child's frame from its parent's.
@@ -35,7 +41,8 @@ UiFrame childFrame(const UiFrame& parent, const Object& child);
 // The object's frame, if it is active and below an enabled canvas (with every canvas on the way
 // enabled); false otherwise.
 bool uiFrameOf(const Object& object, UiFrame* frame);
-// The object's rectangle on screen; false when it has none (see uiFrameOf) or it is empty.
+// The object's rectangle on screen; false when it has no RectTransform, no frame (see uiFrameOf), or
+// an empty rectangle.
 bool uiScreenRect(const Object& object, UiRect* rect);
 
 // Visits every active UI object in drawing order (canvases by sorting order, then depth first in

@@ -180,10 +180,8 @@ TEST_F(Clips, AClipPlaysOnceForwardSettingItsCurvesThenStops) {
 }
 
 TEST_F(Clips, ANegativeSpeedFromTheEndPlaysItBackwards) {
-    AnimationState* s = anim->state("open");
-    s->speed = -1;
-    s->time = s->length();
-    anim->play("open");
+    ASSERT_TRUE(anim->playWithSpeed("open", -1));
+    EXPECT_NEAR(anim->state("open")->time, 2, 1e-6) << "starts from the end";
     seconds(0.5);
     EXPECT_NEAR(door->localPosition().y, 3, 1e-3);
     EXPECT_TRUE(anim->isPlaying());
@@ -192,6 +190,13 @@ TEST_F(Clips, ANegativeSpeedFromTheEndPlaysItBackwards) {
     seconds(1.6);
     EXPECT_FALSE(anim->isPlaying());
     EXPECT_NEAR(door->localPosition().y, 0, 1e-6);
+    // The same by hand, at double speed: the state's time and speed are the clip's to set.
+    AnimationState* s = anim->state("open");
+    s->speed = -2;
+    s->time = s->length();
+    anim->play("open");
+    seconds(0.5);
+    EXPECT_NEAR(door->localPosition().y, 2, 1e-3);
 }
 
 TEST_F(Clips, WrapModesDecideWhatHappensAtTheEnd) {

@@ -169,6 +169,10 @@ TEST_F(Assets_, BadMaterialAndTextureFilesAreRefusedWithTheReason) {
         {R"({"textures": {"_MainTex": "textures/none.png"}})", "/textures/_MainTex: not a readable image"},
         {R"({"keywords": "_DETAIL_MULX2"})", "/keywords"},
         {R"({"glossy": true})", "/glossy: unknown key"},
+        {R"({"textures": {"_MainTex": "../outside.png"}})",
+         "/textures/_MainTex: the path must stay inside the asset folder"},
+        {R"({"textures": {"_MainTex": "/etc/passwd"}})", "must stay inside the asset folder"},
+        {R"({"textures": {"_MainTex": "textures/../../x.png"}})", "must stay inside the asset folder"},
     };
     for (const Case& c : cases) {
         write("bad.json", c.text);

@@ -131,10 +131,16 @@ TEST_F(Ui, ChildrenLiveInsideTheirParentsRectangleAndScale) {
     const UiRect r = rect(child);
     EXPECT_NEAR(r.x0, 100 - 200 + 20, 1e-3);
     EXPECT_NEAR(r.width(), 40, 1e-3);
-    // An object without a RectTransform fills its parent.
+    // An object without a RectTransform fills its parent when drawn, but taps never land on it.
     Object* plain = engine.createObject("Plain", child);
-    EXPECT_NEAR(rect(plain).x0, r.x0, 1e-3);
-    EXPECT_NEAR(rect(plain).y1, r.y1, 1e-3);
+    plain->addComponent<Image>();
+    UiFrame f;
+    ASSERT_TRUE(uiFrameOf(*plain, &f));
+    EXPECT_NEAR(f.screen().x0, r.x0, 1e-3);
+    EXPECT_NEAR(f.screen().y1, r.y1, 1e-3);
+    UiRect none;
+    EXPECT_FALSE(uiScreenRect(*plain, &none));
+    EXPECT_EQ(uiHitTest(engine, r.centerX(), r.centerY()), nullptr);
 }
 
 TEST_F(Ui, ACanvasScalesWithTheScreenByWidthHeightOrBetween) {
