@@ -84,6 +84,7 @@ int runGame(int argc, char** argv) {
     cli.add_option("--size", o.size, "Window size WxH");
     cli.add_option("--fps", o.fps, "Frame rate cap")->check(CLI::NonNegativeNumber);
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame after --frames N");
+    cli.add_flag("--background-sound", o.backgroundSound, "Keep the sound playing when the window loses focus");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

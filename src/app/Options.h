@@ -21,6 +21,7 @@ struct Options {
     std::string size;
     int fps = 0;
     std::string screenshot;
+    bool backgroundSound = false;  // keep playing sound when the window loses focus
 };
 
 }  // namespace cb
