@@ -198,3 +198,67 @@ TEST_F(GlScene, ATapOnTheDrawnButtonCallsItsBinding) {
 }
 
 }  // namespace
+
+// The device pump, fed with events as SDL would deliver them.
+#include <SDL.h>
+
+namespace {
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+TEST_F(GlScene, ThePumpMapsKeysTouchesAndFocusIntoTheEngine) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_a;
+    SDL_PushEvent(&key);
+    // A touch, and the mouse click SDL makes up from it, which must not count twice.
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 77;
+    finger.tfinger.x = 0.25f;
+    finger.tfinger.y = 0.25f;
+    SDL_PushEvent(&finger);
+    SDL_Event fake{};
+    fake.type = SDL_MOUSEBUTTONDOWN;
+    fake.button.which = SDL_TOUCH_MOUSEID;
+    fake.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&fake);
+    ASSERT_TRUE(window->pumpEvents(engine));
+    engine.frame(1.0 / 60);
+    const Input& in = engine.input();
+    EXPECT_TRUE(in.down(Key::A));
+    EXPECT_FALSE(in.held(Key::Mouse0)) << "the made-up mouse click is dropped";
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touches()[0].id, 0) << "fingers get small ids";
+    EXPECT_EQ(in.touches()[0].phase, Touch::Phase::Began);
+    EXPECT_NEAR(in.touches()[0].x, 120, 1e-3);
+    EXPECT_NEAR(in.touches()[0].y, 240, 1e-3) << "from the bottom";
+    ASSERT_TRUE(window->pumpEvents(engine));
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(engine.input().touches()[0].phase, Touch::Phase::Stationary);
+
+    // Losing focus pauses sound and lets go of everything held; regaining it resumes.
+    AudioSystem* audio = AudioSystem::of(engine);
+    SDL_Event lost = windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    SDL_PushEvent(&lost);
+    ASSERT_TRUE(window->pumpEvents(engine));
+    engine.frame(1.0 / 60);
+    EXPECT_TRUE(audio->paused());
+    EXPECT_FALSE(engine.input().held(Key::A));
+    SDL_Event gained = windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    SDL_PushEvent(&gained);
+    ASSERT_TRUE(window->pumpEvents(engine));
+    EXPECT_FALSE(audio->paused());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(window->pumpEvents(engine)) << "closing the window ends the loop";
+}
+
+}  // namespace
