@@ -195,6 +195,29 @@ void BM_Message_PlainHashMapAndFunction(benchmark::State& state) {
 }
 BENCHMARK(BM_Message_PlainHashMapAndFunction)->Arg(1000)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// The kindest baseline: one handler type for every receiver, so its indirect call always predicts.
+void BM_Message_PlainOneHandlerType(benchmark::State& state) {
+    registerTypes();
+    Engine engine;
+    auto all = populate(engine, 1000);
+    std::vector<std::unordered_map<std::string, std::function<void()>>> tables(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        Work* w = all[i];
+        tables[i]["Hit"] = [w] { w->Hit(); };
+        tables[i]["Other"] = [w] { w->value = 0; };
+    }
+    const std::string name = "Hit";
+    for (auto _ : state) {
+        for (auto& table : tables) {
+            auto it = table.find(name);
+            if (it != table.end()) it->second();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_Message_PlainOneHandlerType)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

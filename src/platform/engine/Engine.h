@@ -122,8 +122,11 @@ public:
     void stopAllRoutines(Component* owner);
     std::size_t routineCount() const { return routines_.size(); }
     // Calls the operation on every component of the object that has one; returns how many did.
-    int sendMessage(Object* target, std::string_view op, const Value& arg = {});
-    int sendMessage(Object* target, NameId op, const Value& arg = {});
+    int sendMessage(Object* target, std::string_view op, const Value& arg);
+    int sendMessage(Object* target, NameId op, const Value& arg);
+    // Without an argument; no empty argument is built per call.
+    int sendMessage(Object* target, std::string_view op) { return sendMessage(target, op, noArgument()); }
+    int sendMessage(Object* target, NameId op) { return sendMessage(target, op, noArgument()); }
     // The same on the object and all its descendants.
     int broadcastMessage(Object* target, std::string_view op, const Value& arg = {});
 
@@ -208,6 +211,10 @@ private:
     Object* cloneTree(const Object& src, Object* parent, std::vector<std::pair<const Object*, Object*>>& map);
     void remapRefs(Object* copy, const std::vector<std::pair<const Object*, Object*>>& map);
     TypeList& listFor(const TypeInfo& type);
+    static const Value& noArgument() {
+        static const Value none;
+        return none;
+    }
 
     TimeState time_;
     double accumulator_ = 0;

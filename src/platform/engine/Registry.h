@@ -305,6 +305,9 @@ struct ArgOf {
     }
 };
 bool convertArg(const Value& in, Value::Kind want, Value& out, std::string* error);
+// One thunk per declaring class: every type that registers the same method calls through the same code.
+template <class C>
+void callNoArg(const Op& op, Component* c, const Value&);
 Component* componentArg(const Value& v, std::type_index type);
 }  // namespace detail
 
@@ -335,9 +338,8 @@ public:
         o.name = std::string(name);
         o.id = intern(name);
         o.arity = 0;
-        using Fn = void (C::*)();
         o.setMethod(fn);
-        o.thunk = [](const Op& self, Component* c, const Value&) { (static_cast<T*>(c)->*self.getMethod<Fn>())(); };
+        o.thunk = &detail::callNoArg<C>;
         info_.addOp(std::move(o));
         return *this;
     }
@@ -354,9 +356,10 @@ public:
         if (o.argKind == Value::Kind::Data) o.dataType = typeid(P);
         using Fn = void (C::*)(A);
         o.setMethod(fn);
+        // Instantiated for the class that declares the method, so types sharing one share the thunk.
         o.thunk = [](const Op& op, Component* c, const Value& v) {
             const Fn fn = op.getMethod<Fn>();
-            T* self = static_cast<T*>(c);
+            C* self = static_cast<C*>(c);
             if constexpr (std::is_same_v<P, bool>) (self->*fn)(v.b);
             else if constexpr (std::is_integral_v<P> || std::is_enum_v<P>) (self->*fn)(static_cast<P>(v.i));
             else if constexpr (std::is_floating_point_v<P>) (self->*fn)(static_cast<P>(v.f));

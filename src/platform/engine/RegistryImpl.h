@@ -76,6 +76,11 @@ void Registry::addEnum(std::string_view name, std::vector<std::pair<std::string,
 }
 
 namespace detail {
+template <class C>
+void callNoArg(const Op& op, Component* c, const Value&) {
+    (static_cast<C*>(c)->*op.getMethod<void (C::*)()>())();
+}
+
 template <class T>
 void runFrame(std::vector<Component*>& items, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
