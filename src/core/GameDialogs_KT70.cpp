@@ -53,7 +53,9 @@ void GameDialogs_KT70::describe(Type<GameDialogs_KT70>& t) {
         .op("ShowAdd", &GameDialogs_KT70::ShowAdd);
 }
 
-void GameDialogs_KT70::onCreate() { instance = this; }
+void GameDialogs_KT70::onCreate() {
+    instance = this;
+}
 
 void GameDialogs_KT70::onStart() {
     isGameOver = false;
@@ -145,9 +147,13 @@ void GameDialogs_KT70::Dia_Restart_Custom() {
     Time::setTimeScale(1);
 }
 
-void GameDialogs_KT70::Dia_Rate() { setActive(RateUsPanel, true); }
+void GameDialogs_KT70::Dia_Rate() {
+    setActive(RateUsPanel, true);
+}
 
-void GameDialogs_KT70::Btn_Main() { play(buttonSound); }
+void GameDialogs_KT70::Btn_Main() {
+    play(buttonSound);
+}
 
 void GameDialogs_KT70::Btn_Restart() {
     engine().store().setInt(StoreKeys::InventoryStoredToLoad, 0);

@@ -8,7 +8,7 @@
 namespace cb {
 
 class GameDialogs_KT70 : public Component {
-public:
+  public:
     static inline Ref<GameDialogs_KT70> instance;
     // Set just before the success dialog of a rated mission; cleared by it.
     static inline bool rateUsFlag = false;
@@ -54,7 +54,7 @@ public:
     void HideBanner() {}
     void ShowAdd() {}
 
-private:
+  private:
     // A one-shot on this object's audio source.
     void play(const AssetRef<AudioClip>& clip);
 };

@@ -1,9 +1,9 @@
 #include "core/GameManager_KT70.h"
 
+#include "combat/camcontroller.h"
 #include "core/GameDialogs_KT70.h"
 #include "core/GlobalScripts.h"
 #include "core/StoreKeys.h"
-#include "combat/camcontroller.h"
 #include "missions/MissionController.h"
 #include "missions/ObjectiveHandler.h"
 #include "platform/character/CharacterHealth.h"
@@ -72,7 +72,8 @@ void GameManager_KT70::describe(Type<GameManager_KT70>& t) {
         .op("OnFailAfter", &GameManager_KT70::OnFailAfter)
         .op("OnFail", &GameManager_KT70::OnFail)
         .op("OnSuccessAfter", static_cast<void (GameManager_KT70::*)()>(&GameManager_KT70::OnSuccessAfter))
-        .op("OnSuccessAfter", static_cast<void (GameManager_KT70::*)(bool)>(&GameManager_KT70::OnSuccessAfter))
+        .op("OnSuccessAfter",
+            static_cast<void (GameManager_KT70::*)(bool)>(&GameManager_KT70::OnSuccessAfter))
         .op("OnSuccess", &GameManager_KT70::OnSuccess)
         .op("OnSuccessRate", &GameManager_KT70::OnSuccessRate)
         .op("OnRated", &GameManager_KT70::OnRated)
@@ -92,7 +93,9 @@ void GameManager_KT70::onCreate() {
     State = GameStates::Paused;
 }
 
-void GameManager_KT70::onStart() { State = GameStates::Paused; }
+void GameManager_KT70::onStart() {
+    State = GameStates::Paused;
+}
 
 MissionController* GameManager_KT70::missionController() const {
     Object* holder = Missionhandler.get();
@@ -119,7 +122,9 @@ void GameManager_KT70::setPlayerHealth(float health, float maximum, const float*
 
 // ---- start of play ----
 
-void GameManager_KT70::StartGame() { StartTheGamePlay(); }
+void GameManager_KT70::StartGame() {
+    StartTheGamePlay();
+}
 
 void GameManager_KT70::StartTheGamePlay() {
     Time::setTimeScale(1);
@@ -129,10 +134,17 @@ void GameManager_KT70::StartTheGamePlay() {
     State = GameStates::Start;
     static constexpr float kRegeneration = 5;
     switch (GlobalScripts::CurrLevelIndex) {
-        case 1: setPlayerHealth(3000, 3000, &kRegeneration); break;
-        case 2: setPlayerHealth(1500, 1500, nullptr); break;
-        case 4: setPlayerHealth(3500, 3500, nullptr); break;
-        default: break;
+        case 1:
+            setPlayerHealth(3000, 3000, &kRegeneration);
+            break;
+        case 2:
+            setPlayerHealth(1500, 1500, nullptr);
+            break;
+        case 4:
+            setPlayerHealth(3500, 3500, nullptr);
+            break;
+        default:
+            break;
     }
 }
 
@@ -142,7 +154,9 @@ void GameManager_KT70::StartPlay() {
     State = GameStates::Start;
 }
 
-void GameManager_KT70::TutorialPlay() { setActive(Tutorial, true); }
+void GameManager_KT70::TutorialPlay() {
+    setActive(Tutorial, true);
+}
 
 void GameManager_KT70::closeCAdds() {
     GameDialogs_KT70* d = dialogs();
@@ -155,7 +169,9 @@ void GameManager_KT70::closeCAdds() {
 
 // ---- failure ----
 
-void GameManager_KT70::OnFailAfter(float seconds) { invoke("OnFail", seconds); }
+void GameManager_KT70::OnFailAfter(float seconds) {
+    invoke("OnFail", seconds);
+}
 
 void GameManager_KT70::OnFail() {
     disableMobileControls();
@@ -255,7 +271,8 @@ void GameManager_KT70::OnTapRestart() {
 void GameManager_KT70::RestartOnFail() {
     const ObjectiveHandler* handler = ObjectiveHandler::instance.get();
     if (!handler) Log::warning("GameManager_KT70: the scene has no ObjectiveHandler");
-    const bool respawn = handler && handler->currentLevel == 0 && (handler->Progress == 1 || handler->Progress == 2);
+    const bool respawn =
+        handler && handler->currentLevel == 0 && (handler->Progress == 1 || handler->Progress == 2);
     GameDialogs_KT70* d = dialogs();
     if (!respawn) {
         Time::setTimeScale(1);
@@ -321,6 +338,8 @@ void GameManager_KT70::OnTapNext() {
     engine().reloadScene();
 }
 
-void GameManager_KT70::OnApplicationQuit() { engine().store().setInt(StoreKeys::InventoryStoredToLoad, 1); }
+void GameManager_KT70::OnApplicationQuit() {
+    engine().store().setInt(StoreKeys::InventoryStoredToLoad, 1);
+}
 
 }  // namespace cb

@@ -14,7 +14,7 @@ namespace cb {
 class MissionController;
 
 class GameManager_KT70 : public Component {
-public:
+  public:
     static inline Ref<GameManager_KT70> instance;
 
     GameStates State = GameStates::Paused;
@@ -74,7 +74,7 @@ public:
     // Saved when the application quits.
     void OnApplicationQuit();
 
-private:
+  private:
     MissionController* missionController() const;
     void setPlayerHealth(float health, float maximum, const float* regeneration);
     void recordSuccess();

@@ -18,8 +18,8 @@ std::int32_t characterForLook(std::int32_t look, std::int32_t current) {
 bool keepMissionIndexInRange() {
     const std::int32_t index = GlobalScripts::CurrLevelIndex;
     if (index >= 0 && index <= kLastMission) return false;
-    Log::warning("mission index " + std::to_string(index) + " is outside 0 to " + std::to_string(kLastMission) +
-                 "; playing mission 0");
+    Log::warning("mission index " + std::to_string(index) + " is outside 0 to " +
+                 std::to_string(kLastMission) + "; playing mission 0");
     GlobalScripts::CurrLevelIndex = 0;
     return true;
 }

@@ -50,7 +50,8 @@ void ObjectiveHandler::applyTuning(const Objective& o) {
     std::string missing;
     for (const TuningRow& row : missionStartTuning(currentLevel)) {
         const auto index = static_cast<std::size_t>(row.index);
-        Object* copy = index < o.AsociatedObjects.size() ? o.AsociatedObjects[index].Instanced.get() : nullptr;
+        Object* copy =
+            index < o.AsociatedObjects.size() ? o.AsociatedObjects[index].Instanced.get() : nullptr;
         AIController* ai = copy ? copy->getComponent<AIController>() : nullptr;
         if (!ai) {
             missing += (missing.empty() ? "" : ", ") + std::to_string(row.index);
@@ -59,7 +60,8 @@ void ObjectiveHandler::applyTuning(const Objective& o) {
         applyDistances(*ai, row.values);
     }
     if (!missing.empty()) {
-        Log::warning("mission " + std::to_string(currentLevel) + " tuning: no AI character at entries " + missing);
+        Log::warning("mission " + std::to_string(currentLevel) + " tuning: no AI character at entries " +
+                     missing);
     }
 }
 

@@ -71,7 +71,8 @@ template <class T>
 void MissionController::bringIntoPlayOrder(std::vector<T>& list, bool logSteps) {
     const ObjectiveHandler* mh = MH.get();
     if (!mh) {
-        Log::warning("MissionController: no mission handler in MH; the per-mission lists keep their authored order");
+        Log::warning(
+            "MissionController: no mission handler in MH; the per-mission lists keep their authored order");
         return;
     }
     const std::vector<T> authored = list;
@@ -109,13 +110,15 @@ void MissionController::selectlevelIntro() {
             (*previous)->setActive(false);
         }
     }
-    if (Ref<Object>* intro = entry(IntroLevels, index, "IntroLevels"); intro && *intro) (*intro)->setActive(true);
+    if (Ref<Object>* intro = entry(IntroLevels, index, "IntroLevels"); intro && *intro)
+        (*intro)->setActive(true);
     if (ObjectiveHandler* handler = ObjectiveHandler::instance.get()) handler->PreObjective();
     Time::setTimeScale(1);
 }
 
 void MissionController::selectlevel() {
-    if (Ref<Object>* group = entry(EnemyinLevels, GlobalScripts::CurrLevelIndex, "EnemyinLevels"); group && *group) {
+    if (Ref<Object>* group = entry(EnemyinLevels, GlobalScripts::CurrLevelIndex, "EnemyinLevels");
+        group && *group) {
         (*group)->setActive(true);
         Log::info((*group)->name());
     }

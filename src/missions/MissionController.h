@@ -12,7 +12,7 @@
 namespace cb {
 
 class MissionController : public Component {
-public:
+  public:
     static inline Ref<MissionController> instance;
 
     // One per selectable character; index = CurrPlayer.
@@ -50,7 +50,7 @@ public:
     // The praise of the success dialog; the mission number is not used.
     std::string GetMissionText(std::int32_t Mission);
 
-private:
+  private:
     template <class T>
     void bringIntoPlayOrder(std::vector<T>& list, bool logSteps);
     template <class T>

@@ -10,6 +10,7 @@ namespace {
 constexpr std::nullopt_t _ = std::nullopt;
 
 // Columns: sight, notice, friend-hurt, min stand, max stand.
+// clang-format off
 const TuningRow kMission0[] = {
     {0, {_, 12, _, _, _}},   {1, {15, 10, _, _, 5}}, {2, {15, 20, 30, _, 5}},
     {3, {_, _, 30, _, _}},   {4, {_, _, 30, _, _}},  {5, {_, _, 20, _, 5}},
@@ -33,8 +34,10 @@ const TuningRow kMission4[] = {
     {11, {_, _, 25, _, _}},
 };
 
+// clang-format on
+
 const std::array<std::span<const TuningRow>, 5> kMissionStart = {kMission0, kMission1, kMission2, kMission3,
-                                                                  kMission4};
+                                                                 kMission4};
 
 }  // namespace
 
@@ -46,7 +49,9 @@ void applyDistances(AIController& ai, const AiDistances& v) {
     if (v.maxStand) ai.MaxStandDistance = *v.maxStand;
 }
 
-AiDistances missionStartDistances(std::int32_t level) { return {30, 15, 20, 5, level == 4 ? 7.0f : 20.0f}; }
+AiDistances missionStartDistances(std::int32_t level) {
+    return {30, 15, 20, 5, level == 4 ? 7.0f : 20.0f};
+}
 
 std::span<const TuningRow> missionStartTuning(std::int32_t level) {
     if (level < 0 || level >= static_cast<std::int32_t>(kMissionStart.size())) return {};

@@ -57,8 +57,9 @@ void ObjectiveHandler::onCreate() {
         const std::int32_t from = LevelsOrder[i];
         Log::info("i: " + std::to_string(i) + " and order: " + std::to_string(from));
         if (from < 0 || from >= count) {
-            Log::error("ObjectiveHandler: LevelsOrder entry " + std::to_string(i) + " is " + std::to_string(from) +
-                       ", not a mission index; mission " + std::to_string(i) + " keeps its authored place");
+            Log::error("ObjectiveHandler: LevelsOrder entry " + std::to_string(i) + " is " +
+                       std::to_string(from) + ", not a mission index; mission " + std::to_string(i) +
+                       " keeps its authored place");
             continue;
         }
         AllObjectives[i] = AllObjectivesTemp[static_cast<std::size_t>(from)];
@@ -68,7 +69,9 @@ void ObjectiveHandler::onCreate() {
     Log::info("CurrLevelIndex " + std::to_string(currentLevel));
 }
 
-void ObjectiveHandler::onStart() { Started = false; }
+void ObjectiveHandler::onStart() {
+    Started = false;
+}
 
 void ObjectiveHandler::onFrame() {
     if (!Started || !fading) return;

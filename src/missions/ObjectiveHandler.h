@@ -13,7 +13,7 @@
 namespace cb {
 
 class ObjectiveHandler : public Component {
-public:
+  public:
     static inline Ref<ObjectiveHandler> instance;
 
     // All missions; after creation entry i is the mission played as number i.
@@ -72,7 +72,7 @@ public:
     // Activates the existing entries of the enable list, then deactivates those of the disable list.
     static void applyLists(const Objective& objective);
 
-private:
+  private:
     void applyTuning(const Objective& objective);
 };
 

@@ -16,14 +16,14 @@
 #include "core/GlobalScripts.h"
 #include "missions/MissionController.h"
 #include "missions/ObjectiveHandler.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/backend/Presentation.h"
 #include "platform/character/AIController.h"
 #include "platform/character/CharacterHealth.h"
 #include "platform/character/CharacterMotor.h"
 #include "platform/character/PlayerController.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/audio/AudioListener.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/backend/Presentation.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Store.h"
 #include "platform/minimap/Minimap.h"
@@ -156,12 +156,13 @@ inline void buildGameplay(cb::Engine& e, const GameplaySpec& spec) {
     if (spec.author) {
         spec.author(e, *handler);
     } else {
-        for (int m = 0; m < spec.missions; ++m) handler->AllObjectives.push_back(plainMission("M" + std::to_string(m)));
+        for (int m = 0; m < spec.missions; ++m)
+            handler->AllObjectives.push_back(plainMission("M" + std::to_string(m)));
     }
 }
 
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         cb::Log::setEcho(false);
         cb::registerAllTypes();
@@ -232,14 +233,15 @@ protected:
     void markSounds() { soundMark_ = cb::AudioSystem::of(*engine_)->mark(); }
     std::vector<std::string> sounds() const {
         std::vector<std::string> out;
-        for (const cb::SoundStart& s : cb::AudioSystem::of(*engine_)->since(soundMark_)) out.push_back(s.name);
+        for (const cb::SoundStart& s : cb::AudioSystem::of(*engine_)->since(soundMark_))
+            out.push_back(s.name);
         return out;
     }
 
     // Game time at the headless frame rate.
     void seconds(double s) { engine_->runFrames(static_cast<int>(s * 60 + 0.5)); }
 
-private:
+  private:
     std::filesystem::path dir_;
     std::unique_ptr<cb::Engine> engine_;
     std::size_t mark_ = 0;

@@ -30,8 +30,11 @@ TEST_F(GameplayFlow, PlayButtonStartsPlayWithTheMissionsHealth) {
         float health, maximum, regeneration;
     };
     // Missions 0 and 3 keep what the scene gives the character (300, 4000, regeneration 0 here).
-    const Case cases[] = {{0, 300, 4000, 0.5f}, {1, 3000, 3000, 5}, {2, 1500, 1500, 0.5f},
-                          {3, 300, 4000, 0.5f}, {4, 3500, 3500, 0.5f}};
+    const Case cases[] = {{0, 300, 4000, 0.5f},
+                          {1, 3000, 3000, 5},
+                          {2, 1500, 1500, 0.5f},
+                          {3, 300, 4000, 0.5f},
+                          {4, 3500, 3500, 0.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE("mission " + std::to_string(c.mission));
         GlobalScripts::CurrLevelIndex = c.mission;
@@ -219,7 +222,7 @@ TEST_F(GameplayFlow, TheRatingPromptComesAfterMissionsTwoAndFiveUntilRatedOrRefu
         int mission, rateSeen, rated;
         bool prompt;
     };
-    const Case cases[] = {{2, 0, 0, true},  {5, 0, 0, true},  {2, 1, 0, true}, {2, 2, 0, false},
+    const Case cases[] = {{2, 0, 0, true},  {5, 0, 0, true},  {2, 1, 0, true},  {2, 2, 0, false},
                           {2, 0, 1, false}, {1, 0, 0, false}, {3, 0, 0, false}, {5, 3, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("mission " + std::to_string(c.mission) + " RateSeen " + std::to_string(c.rateSeen) +
@@ -274,7 +277,7 @@ TEST_F(GameplayFlow, AHighRatingRecordsTheUnlockAsEveryOtherSuccessDoes) {
     EXPECT_EQ(store().getInt(StoreKeys::Unlocked), 3);
     EXPECT_EQ(store().getInt(StoreKeys::CurrentMission), 3);
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, 3);
-    EXPECT_FALSE(GameDialogs_KT70::rateUsFlag);  // set for the dialog, which clears it
+    EXPECT_FALSE(GameDialogs_KT70::rateUsFlag);     // set for the dialog, which clears it
     EXPECT_EQ(manager().State, GameStates::Start);  // the rated path leaves the state alone
 }
 
@@ -321,7 +324,9 @@ TEST_F(GameplayFlow, NextMissionWrapsAboveFourAndReloads) {
         EXPECT_EQ(logCount("next_0"), 1);
         EXPECT_EQ(logCount("next_1"), 1);
         EXPECT_EQ(logCount("next_2"), 1);
-        EXPECT_EQ(logCount("GameManager_KT70: no camcontroller on an object tagged camcontrol", LogLevel::Warning), 1);
+        EXPECT_EQ(
+            logCount("GameManager_KT70: no camcontroller on an object tagged camcontrol", LogLevel::Warning),
+            1);
         EXPECT_EQ(GlobalScripts::CurrLevelIndex, c.plays);
         EXPECT_FALSE(active("SuccessPanel"));
         engine().frame(1.0 / 60);
@@ -401,7 +406,9 @@ namespace {
 
 using GameplayPresentation = GameTest;
 
-bool musicPlaying(Object* camera) { return camera->getComponent<AudioSource>()->isPlaying(); }
+bool musicPlaying(Object* camera) {
+    return camera->getComponent<AudioSource>()->isPlaying();
+}
 
 TEST_F(GameplayPresentation, DialogsPlayTheirSoundsAndStopTheMusicOnFailure) {
     loadGameplay();

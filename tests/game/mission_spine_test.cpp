@@ -17,7 +17,9 @@ std::vector<std::string> names(const std::vector<Level>& levels) {
     return out;
 }
 
-std::string objectName(const Ref<Object>& o) { return o ? o->name() : "none"; }
+std::string objectName(const Ref<Object>& o) {
+    return o ? o->name() : "none";
+}
 
 TEST_F(MissionSpine, PlayOrderMapsPlayNumbersToAuthoredMissionsInEveryList) {
     GameplaySpec spec;
@@ -75,7 +77,7 @@ TEST_F(MissionSpine, SelectedLookChoosesTheCharacterModel) {
     struct Case {
         int look, before, expected;
     };
-    const Case cases[] = {{0, 3, 0}, {3, 2, 0}, {4, 0, 1}, {5, 0, 1}, {6, 3, 1},
+    const Case cases[] = {{0, 3, 0}, {3, 2, 0}, {4, 0, 1}, {5, 0, 1},  {6, 3, 1},
                           {7, 0, 2}, {8, 0, 3}, {9, 2, 2}, {-1, 1, 1}, {100, 3, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE("look " + std::to_string(c.look));
@@ -249,7 +251,8 @@ TEST_F(MissionSpine, CharacterMotorSwitchesWeaponOnlyOnTheGroundAndToAnotherSlot
         int slot;
         bool switched;
     };
-    const Case cases[] = {{2, true, 0, true}, {0, true, 0, false}, {2, false, 0, false}, {0, false, 3, false}};
+    const Case cases[] = {
+        {2, true, 0, true}, {0, true, 0, false}, {2, false, 0, false}, {0, false, 3, false}};
     for (const Case& c : cases) {
         CharacterMotor motor;
         motor.currentWeapon = c.current;
@@ -286,9 +289,8 @@ TEST_F(MissionSpine, TheMinimapStaysOverItsTarget) {
 }
 
 int linesStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.rfind(prefix, 0) == 0;
-    }));
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
 TEST_F(MissionSpine, FadeStepsRunOnlyOnceTheFirstObjectiveIsSetUp) {

@@ -47,7 +47,8 @@ std::vector<Distances> tunedFor(ObjectiveHandler& h, int level) {
     GlobalScripts::CurrLevelIndex = level;
     h.InitObjeiveMech();
     std::vector<Distances> out;
-    for (const AssociatedObject& a : h.AllObjectives[static_cast<std::size_t>(level)].All[0].AsociatedObjects) {
+    for (const AssociatedObject& a :
+         h.AllObjectives[static_cast<std::size_t>(level)].All[0].AsociatedObjects) {
         out.push_back(distancesOf(a.Instanced.get()));
     }
     return out;
@@ -59,9 +60,9 @@ TEST_F(ObjectiveMechanics, MissionFourGetsMaxStandSevenThenItsTableRaisesSomeToF
     const std::vector<Distances> got = tunedFor(handler(), 4);
     // The common values 30, 15, 20, 5, 7, then the mission-4 table.
     const std::vector<Distances> expected = {
-        {30, 15, 20, 5, 40}, {30, 15, 20, 5, 7},  {30, 15, 25, 5, 7},  {30, 15, 25, 5, 7},
-        {30, 15, 20, 5, 40}, {30, 15, 20, 5, 7},  {30, 15, 20, 5, 7},  {30, 15, 20, 5, 40},
-        {30, 15, 20, 5, 7},  {30, 15, 25, 5, 7},  {40, 15, 25, 5, 40}, {30, 15, 25, 5, 7},
+        {30, 15, 20, 5, 40}, {30, 15, 20, 5, 7}, {30, 15, 25, 5, 7},  {30, 15, 25, 5, 7},
+        {30, 15, 20, 5, 40}, {30, 15, 20, 5, 7}, {30, 15, 20, 5, 7},  {30, 15, 20, 5, 40},
+        {30, 15, 20, 5, 7},  {30, 15, 25, 5, 7}, {40, 15, 25, 5, 40}, {30, 15, 25, 5, 7},
     };
     EXPECT_EQ(got, expected);
     EXPECT_EQ(logCount("Object Created4"), 12);
@@ -75,9 +76,9 @@ TEST_F(ObjectiveMechanics, EachMissionsTableReplacesTheCommonValuesOfItsRows) {
         Distances expected;
     };
     const Case cases[] = {
-        {0, 0, {30, 12, 20, 5, 20}}, {0, 2, {15, 20, 30, 5, 5}},  {0, 6, {30, 15, 20, 5, 20}},
-        {1, 1, {10, 12, 20, 5, 5}},  {1, 6, {30, 15, 20, 5, 20}}, {1, 9, {30, 15, 20, 5, 80}},
-        {2, 0, {19, 15, 20, 5, 20}}, {2, 1, {20, 15, 15, 5, 15}}, {3, 0, {30, 9.5f, 25, 5, 20}},
+        {0, 0, {30, 12, 20, 5, 20}},  {0, 2, {15, 20, 30, 5, 5}},  {0, 6, {30, 15, 20, 5, 20}},
+        {1, 1, {10, 12, 20, 5, 5}},   {1, 6, {30, 15, 20, 5, 20}}, {1, 9, {30, 15, 20, 5, 80}},
+        {2, 0, {19, 15, 20, 5, 20}},  {2, 1, {20, 15, 15, 5, 15}}, {3, 0, {30, 9.5f, 25, 5, 20}},
         {3, 11, {35, 15, 15, 5, 60}}, {3, 4, {30, 15, 20, 5, 7}},
     };
     loadGameplay(soldiers(12));
@@ -151,7 +152,7 @@ TEST_F(ObjectiveMechanics, StartOfPlaySpawnsCountsAndShowsObjectiveZerosObjects)
     EXPECT_LT(angleBetween(soldier->rotation(), Quat::euler(0, 45, 0)), 0.01f);
     EXPECT_FALSE(active("SoldierAnchor"));  // a soldier's anchor stays as it was
     ASSERT_TRUE(objects[1].Instanced);
-    EXPECT_TRUE(active("CrateAnchor"));   // a copy without AI shows its anchor
+    EXPECT_TRUE(active("CrateAnchor"));  // a copy without AI shows its anchor
     EXPECT_FALSE(objects[2].Instanced);
     EXPECT_FALSE(active("PlacedGuard"));  // an entry without template is not shown here
     EXPECT_EQ(logCount("Object Created2"), 1);

@@ -5,7 +5,7 @@
 namespace cb {
 
 class AIController : public Component {
-public:
+  public:
     // Within this distance, inside the field of view, the player can be seen.
     float SightDistance = 20;
     // Within this distance a player who is not crouching is noticed at once.

@@ -6,7 +6,7 @@
 namespace cb {
 
 class CharacterHealth : public Component {
-public:
+  public:
     float health = 300;
     float maxHealth = 4000;
     // Health regained per second of game time.

@@ -8,7 +8,7 @@
 namespace cb {
 
 class CharacterMotor : public Component {
-public:
+  public:
     bool isAlive = true;
     bool isGrounded = true;
     bool isCrouching = false;

@@ -2,7 +2,9 @@
 
 namespace cb {
 
-void Minimap::describe(Type<Minimap>& t) { t.field("target", &Minimap::target); }
+void Minimap::describe(Type<Minimap>& t) {
+    t.field("target", &Minimap::target);
+}
 
 void Minimap::onLateFrame() {
     Object* followed = target.get();

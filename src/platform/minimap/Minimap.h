@@ -5,7 +5,7 @@
 namespace cb {
 
 class Minimap : public Component {
-public:
+  public:
     Ref<Object> target;
 
     static void describe(Type<Minimap>& t);
