@@ -10,6 +10,7 @@
 #include "app/Scenario.h"
 #include "app/Subsystems.h"
 #include "app/Types.h"
+#include "platform/engine/ApplicationQuit.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneFile.h"
@@ -131,6 +132,8 @@ int runGame(int argc, char** argv) {
         if (!o.headless) status = runDesktop(engine, o);
         if (o.headless || status == -1) status = loaded ? runHeadless(engine, o) : 2;
     }
+    // Components save what must outlive the run, then the store makes it durable.
+    sendApplicationQuit(engine);
     engine.store().save();
     return status;
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/Game.h"
+#include "platform/engine/Store.h"
 
 namespace {
 int run(std::vector<std::string> args) {
@@ -45,5 +46,32 @@ TEST(CommandLine, UnwritableDataFolderIsAClearErrorAtStart) {
     EXPECT_EQ(run({"--headless", "--frames", "1", "--data-dir", (file / "data").string()}), 2);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("cannot keep saved progress"), std::string::npos) << err;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, HeadlessRunOfTheGameplaySceneSavesWhatQuitWrites) {
+    const auto dir = std::filesystem::temp_directory_path() / "cellblock-cli-quit";
+    std::filesystem::remove_all(dir);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--headless", "--scene", "Gameplay", "--frames", "30", "--data-dir", dir.string()}), 0);
+    testing::internal::GetCapturedStderr();
+    std::string error;
+    auto store = cb::Store::open(dir, &error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->getInt("InventoryStoredToLoad"), 1) << "the quit hook ran before the store was saved";
+    store.reset();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, RefusedFirstSceneEndsAHeadlessRunWithStatusTwo) {
+    const auto dir = std::filesystem::temp_directory_path() / "cellblock-cli-refused";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "broken.json") << "{\"objects\": [{\"name\": 3}]}";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--headless", "--scene", (dir / "broken.json").string(), "--frames", "5", "--data-dir",
+                   (dir / "data").string()}),
+              2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("broken.json"), std::string::npos) << err;
     std::filesystem::remove_all(dir);
 }
