@@ -180,19 +180,10 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& text, std
 }
 
 std::shared_ptr<Asset> loadAnimationClipAsset(const std::string& path, std::string* error) {
-    std::ifstream f(Assets::get().file(path), std::ios::binary);
-    if (!f) {
-        if (error) *error = "cannot open " + Assets::get().file(path);
-        return nullptr;
-    }
-    std::stringstream text;
-    text << f.rdbuf();
-    std::string why;
-    auto clip = AnimationClip::parse(text.str(), &why);
-    if (!clip) {
-        if (error) *error = path + ": " + why;
-        return nullptr;
-    }
+    auto clip = Assets::get().parseFile(path, error, [](const std::string& text, std::string* why) {
+        return AnimationClip::parse(text, why);
+    });
+    if (!clip) return nullptr;
     if (clip->name.empty()) {
         const std::size_t slash = path.find_last_of('/');
         std::string base = slash == std::string::npos ? path : path.substr(slash + 1);

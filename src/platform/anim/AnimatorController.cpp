@@ -194,17 +194,9 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
 }
 
 std::shared_ptr<Asset> loadAnimatorControllerAsset(const std::string& path, std::string* error) {
-    std::ifstream f(Assets::get().file(path), std::ios::binary);
-    if (!f) {
-        if (error) *error = "cannot open " + Assets::get().file(path);
-        return nullptr;
-    }
-    std::stringstream text;
-    text << f.rdbuf();
-    std::string why;
-    auto c = AnimatorController::parse(text.str(), &why);
-    if (!c && error) *error = path + ": " + why;
-    return c;
+    return Assets::get().parseFile(path, error, [](const std::string& text, std::string* why) {
+        return AnimatorController::parse(text, why);
+    });
 }
 
 }  // namespace cb

@@ -1,5 +1,8 @@
 #include "platform/engine/Asset.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace cb {
 
 Assets& Assets::get() {
@@ -10,6 +13,18 @@ Assets& Assets::get() {
 std::string Assets::file(const std::string& path) const {
     if (root_.empty() || (!path.empty() && path[0] == '/')) return path;
     return root_ + "/" + path;
+}
+
+bool Assets::readText(const std::string& path, std::string* text, std::string* error) const {
+    std::ifstream f(file(path), std::ios::binary);
+    if (!f) {
+        if (error) *error = "cannot open " + file(path);
+        return false;
+    }
+    std::stringstream s;
+    s << f.rdbuf();
+    *text = s.str();
+    return true;
 }
 
 namespace {

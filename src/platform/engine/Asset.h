@@ -43,6 +43,18 @@ public:
     std::shared_ptr<T> load(const std::string& path, std::string* error = nullptr) {
         return std::static_pointer_cast<T>(load(typeid(T), path, error));
     }
+    // Reads an asset's whole file; false with `error` naming the file when it cannot.
+    bool readText(const std::string& path, std::string* text, std::string* error) const;
+    // Reads the file and hands its text to `parse(text, &why)`; a refusal names the asset path.
+    template <class Parse>
+    auto parseFile(const std::string& path, std::string* error, Parse parse) const
+        -> decltype(parse(std::string(), static_cast<std::string*>(nullptr))) {
+        std::string text, why;
+        if (!readText(path, &text, error)) return nullptr;
+        auto asset = parse(text, &why);
+        if (!asset && error) *error = path + ": " + why;
+        return asset;
+    }
     // Registers an asset made in code under a path, so references to that path find it.
     void put(std::type_index type, const std::string& path, std::shared_ptr<Asset> asset);
     void clearCache() { cache_.clear(); }

@@ -238,7 +238,13 @@ void Engine::commit(Batch& batch) {
     }
 }
 
-Object* Engine::instantiate(const Template& tpl, Object* parent) {
+Object* Engine::instantiate(const Template& tpl, Object* parent) { return copyTemplate(tpl, parent, nullptr, nullptr); }
+
+Object* Engine::instantiate(const Template& tpl, Vec3 position, Quat rotation, Object* parent) {
+    return copyTemplate(tpl, parent, &position, &rotation);
+}
+
+Object* Engine::copyTemplate(const Template& tpl, Object* parent, const Vec3* position, const Quat* rotation) {
     Batch batch;
     batches_.push_back(&batch);
     Object* root = tpl.build(parent);
@@ -253,27 +259,8 @@ Object* Engine::instantiate(const Template& tpl, Object* parent) {
         return nullptr;
     }
     root->setName(root->name() + "(Clone)");
-    commit(batch);
-    return root;
-}
-
-Object* Engine::instantiate(const Template& tpl, Vec3 position, Quat rotation, Object* parent) {
-    Batch batch;
-    batches_.push_back(&batch);
-    Object* root = tpl.build(parent);
-    batches_.pop_back();
-    if (!root) {
-        std::vector<Object*> roots;
-        for (Object* o : batch.objects) {
-            if (!o->parent_ || o->parent_ == parent) roots.push_back(o);
-        }
-        destroyRoots(roots, false);
-        Log::error("cannot copy template " + tpl.name);
-        return nullptr;
-    }
-    root->setName(root->name() + "(Clone)");
-    root->setPosition(position);
-    root->setRotation(rotation);
+    if (position) root->setPosition(*position);
+    if (rotation) root->setRotation(*rotation);
     commit(batch);
     return root;
 }

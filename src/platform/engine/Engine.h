@@ -208,6 +208,7 @@ private:
     void refreshLive(Component* c);
     void compactLists();
     void removeFromLists(Component* c);
+    Object* copyTemplate(const Template& tpl, Object* parent, const Vec3* position, const Quat* rotation);
     Object* cloneTree(const Object& src, Object* parent, std::vector<std::pair<const Object*, Object*>>& map);
     void remapRefs(Object* copy, const std::vector<std::pair<const Object*, Object*>>& map);
     TypeList& listFor(const TypeInfo& type);

@@ -140,17 +140,9 @@ std::shared_ptr<Material> Material::parse(const std::string& text, std::string* 
 }
 
 std::shared_ptr<Asset> loadMaterialAsset(const std::string& path, std::string* error) {
-    std::ifstream f(Assets::get().file(path), std::ios::binary);
-    if (!f) {
-        if (error) *error = "cannot open " + Assets::get().file(path);
-        return nullptr;
-    }
-    std::stringstream text;
-    text << f.rdbuf();
-    std::string why;
-    auto m = Material::parse(text.str(), &why);
-    if (!m && error) *error = path + ": " + why;
-    return m;
+    return Assets::get().parseFile(path, error, [](const std::string& text, std::string* why) {
+        return Material::parse(text, why);
+    });
 }
 
 }  // namespace cb

@@ -300,17 +300,9 @@ std::shared_ptr<Asset> loadMeshAsset(const std::string& path, std::string* error
         if (error) *error = "meshes are primitives/NAME or .obj files";
         return nullptr;
     }
-    std::ifstream f(Assets::get().file(path), std::ios::binary);
-    if (!f) {
-        if (error) *error = "cannot open " + Assets::get().file(path);
-        return nullptr;
-    }
-    std::stringstream text;
-    text << f.rdbuf();
-    std::string why;
-    auto m = Mesh::parseObj(text.str(), &why);
-    if (!m && error) *error = path + ": " + why;
-    return m;
+    return Assets::get().parseFile(path, error, [](const std::string& text, std::string* why) {
+        return Mesh::parseObj(text, why);
+    });
 }
 
 }  // namespace cb
