@@ -42,12 +42,12 @@ inline cb::Objective objective(cb::ObjectiveTypes type, std::vector<cb::Associat
 }
 
 // Builds the flow objects, then lets the test author its missions.
-inline GameplaySpec flowSpec(int missions, std::function<void(cb::Engine&, cb::ObjectiveHandler&)> author) {
-    GameplaySpec spec;
-    spec.missions = missions;
-    spec.order.clear();
-    for (int m = 0; m < missions; ++m) spec.order.push_back(m);
-    spec.author = [author, missions](cb::Engine& e, cb::ObjectiveHandler& h) {
+inline GameplaySetup flowSpec(int missions, std::function<void(cb::Engine&, cb::ObjectiveHandler&)> author) {
+    GameplaySetup setup;
+    setup.missions = missions;
+    setup.order.clear();
+    for (int m = 0; m < missions; ++m) setup.order.push_back(m);
+    setup.author = [author, missions](cb::Engine& e, cb::ObjectiveHandler& h) {
         using namespace cb;
         Object* ui = e.findIncludingInactive("UICanvas");
         Object* fade = e.createObject("FadeImage", ui);
@@ -65,7 +65,7 @@ inline GameplaySpec flowSpec(int missions, std::function<void(cb::Engine&, cb::O
         if (author) author(e, h);
         while (static_cast<int>(h.AllObjectives.size()) < missions) h.AllObjectives.push_back(plainMission("M"));
     };
-    return spec;
+    return setup;
 }
 
 class FlowTest : public GameTest {

@@ -34,7 +34,7 @@
 namespace cbtest {
 
 // What the gameplay scene is made of; tests change what they need before loading it.
-struct GameplaySpec {
+struct GameplaySetup {
     int missions = 5;
     std::vector<std::int32_t> order = {0, 1, 2, 3, 4};
     // Fills in the authored missions once the scene's objects stand; by default each mission has three
@@ -79,7 +79,7 @@ inline cb::Level plainMission(const std::string& name, int objectives = 3) {
 }
 
 // The objects of the gameplay scene, by the names the tests look them up with.
-inline void buildGameplay(cb::Engine& e, const GameplaySpec& spec) {
+inline void buildGameplay(cb::Engine& e, const GameplaySetup& setup) {
     using namespace cb;
     auto inactive = [&](const std::string& name, Object* parent = nullptr) {
         Object* o = e.createObject(name, parent);
@@ -88,7 +88,7 @@ inline void buildGameplay(cb::Engine& e, const GameplaySpec& spec) {
     };
     // Created first: the handler reads the controller's player when it is created.
     Object* missions = e.createObject("Missionhandler");
-    auto* mc = spec.missionControllerOnMissionhandler ? missions->addComponent<MissionController>() : nullptr;
+    auto* mc = setup.missionControllerOnMissionhandler ? missions->addComponent<MissionController>() : nullptr;
     Object* handlerObject = e.createObject("ObjectiveHandler");
     auto* handler = handlerObject->addComponent<ObjectiveHandler>();
 
@@ -98,7 +98,7 @@ inline void buildGameplay(cb::Engine& e, const GameplaySpec& spec) {
     Object* camera = e.createObject("MainCamera");
     camera->setTag("MainCamera");
     auto* dialogs = camera->addComponent<GameDialogs_KT70>();
-    if (spec.cameraMusic) {
+    if (setup.cameraMusic) {
         auto* music = camera->addComponent<AudioSource>();
         music->clip = clip("music", 120);
         music->loop = true;
@@ -140,23 +140,23 @@ inline void buildGameplay(cb::Engine& e, const GameplaySpec& spec) {
         for (int i = 0; i < 4; ++i) {
             Object* p = e.createObject("Player" + std::to_string(i));
             p->setTag("Player");
-            if (spec.playerControllers) p->addComponent<PlayerController>();
+            if (setup.playerControllers) p->addComponent<PlayerController>();
             p->addComponent<CharacterMotor>();
             p->addComponent<CharacterHealth>()->healthBar =
                 e.createObject("HealthBar" + std::to_string(i), ui)->addComponent<Image>();
             mc->Players.emplace_back(p);
         }
-        for (int m = 0; m < spec.missions; ++m) {
+        for (int m = 0; m < setup.missions; ++m) {
             mc->EnemyinLevels.emplace_back(inactive("Enemies" + std::to_string(m)));
             mc->IntroLevels.emplace_back(inactive("Intro" + std::to_string(m)));
             mc->Levels.push_back("Statement " + std::to_string(m));
         }
     }
-    handler->LevelsOrder = spec.order;
-    if (spec.author) {
-        spec.author(e, *handler);
+    handler->LevelsOrder = setup.order;
+    if (setup.author) {
+        setup.author(e, *handler);
     } else {
-        for (int m = 0; m < spec.missions; ++m)
+        for (int m = 0; m < setup.missions; ++m)
             handler->AllObjectives.push_back(plainMission("M" + std::to_string(m)));
     }
 }
@@ -191,9 +191,9 @@ class GameTest : public ::testing::Test {
     cb::Engine& engine() { return *engine_; }
     cb::Store& store() { return engine_->store(); }
 
-    // Loads the gameplay scene now; a reload builds it again from the same spec.
-    void loadGameplay(GameplaySpec spec = {}) {
-        loadScene([spec](cb::Engine& e) { buildGameplay(e, spec); });
+    // Loads the gameplay scene now; a reload builds it again from the same setup.
+    void loadGameplay(GameplaySetup setup = {}) {
+        loadScene([setup](cb::Engine& e) { buildGameplay(e, setup); });
     }
     void loadScene(std::function<void(cb::Engine&)> build, const std::string& name = "gameplay") {
         cb::SceneSource source;

@@ -375,16 +375,16 @@ TEST_F(GameplayFlow, CloseAddsAndTutorial) {
 }
 
 TEST_F(GameplayFlow, MissingSceneObjectsAreSkippedWithOneWarningEach) {
-    GameplaySpec spec;
-    spec.missionControllerOnMissionhandler = false;
-    loadGameplay(spec);
+    GameplaySetup setup;
+    setup.missionControllerOnMissionhandler = false;
+    loadGameplay(setup);
     engine().frame(1.0 / 60);
     markLog();
     manager().StartGame();
     EXPECT_EQ(logCount("GameManager_KT70: no MissionController on Missionhandler", LogLevel::Warning), 1);
     EXPECT_EQ(manager().State, GameStates::Start);
 
-    GameplaySpec noControllers;
+    GameplaySetup noControllers;
     noControllers.playerControllers = false;
     loadGameplay(noControllers);
     startPlay(manager(), engine());
@@ -443,9 +443,9 @@ TEST_F(GameplayPresentation, DialogsPlayTheirSoundsAndStopTheMusicOnFailure) {
 }
 
 TEST_F(GameplayPresentation, ResumeWithoutCameraMusicRestartsNothing) {
-    GameplaySpec spec;
-    spec.cameraMusic = false;
-    loadGameplay(spec);
+    GameplaySetup setup;
+    setup.cameraMusic = false;
+    loadGameplay(setup);
     startPlay(manager(), engine());
     markLog();
     dialogs().Btn_Resume();
@@ -482,11 +482,11 @@ TEST_F(GameplayPresentation, SuccessTextAndMissionStatement) {
     EXPECT_TRUE(praise == "Good Work !" || praise == "Nice Work!") << praise;
 
     // A mission beyond the statements keeps the scene's text.
-    GameplaySpec spec;
-    spec.missions = 3;
-    spec.order = {0, 1, 2};
+    GameplaySetup setup;
+    setup.missions = 3;
+    setup.order = {0, 1, 2};
     GlobalScripts::CurrLevelIndex = 3;
-    loadGameplay(spec);
+    loadGameplay(setup);
     engine().frame(1.0 / 60);
     EXPECT_EQ(find("MissionStatement")->getComponent<Text>()->text, "as authored");
 }

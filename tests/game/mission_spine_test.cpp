@@ -22,13 +22,13 @@ std::string objectName(const Ref<Object>& o) {
 }
 
 TEST_F(MissionSpine, PlayOrderMapsPlayNumbersToAuthoredMissionsInEveryList) {
-    GameplaySpec spec;
-    spec.missions = 3;
-    spec.order = {2, 0, 1};
-    spec.author = [](Engine&, ObjectiveHandler& h) {
+    GameplaySetup setup;
+    setup.missions = 3;
+    setup.order = {2, 0, 1};
+    setup.author = [](Engine&, ObjectiveHandler& h) {
         h.AllObjectives = {plainMission("A"), plainMission("B"), plainMission("C")};
     };
-    loadGameplay(spec);
+    loadGameplay(setup);
 
     EXPECT_EQ(names(handler().AllObjectives), (std::vector<std::string>{"C", "A", "B"}));
     EXPECT_EQ(names(handler().AllObjectivesTemp), (std::vector<std::string>{"A", "B", "C"}));
@@ -51,24 +51,24 @@ TEST_F(MissionSpine, PlayOrderMapsPlayNumbersToAuthoredMissionsInEveryList) {
 }
 
 TEST_F(MissionSpine, RepeatedOrderEntriesShareOneMission) {
-    GameplaySpec spec;
-    spec.missions = 3;
-    spec.order = {1, 1, 0};
-    spec.author = [](Engine&, ObjectiveHandler& h) {
+    GameplaySetup setup;
+    setup.missions = 3;
+    setup.order = {1, 1, 0};
+    setup.author = [](Engine&, ObjectiveHandler& h) {
         h.AllObjectives = {plainMission("A"), plainMission("B"), plainMission("C")};
     };
-    loadGameplay(spec);
+    loadGameplay(setup);
     EXPECT_EQ(names(handler().AllObjectives), (std::vector<std::string>{"B", "B", "A"}));
 }
 
 TEST_F(MissionSpine, AnOrderEntryOutsideTheMissionsIsReportedAndLeavesThatMissionInPlace) {
-    GameplaySpec spec;
-    spec.missions = 3;
-    spec.order = {2, 7};  // one entry out of range, one missing
-    spec.author = [](Engine&, ObjectiveHandler& h) {
+    GameplaySetup setup;
+    setup.missions = 3;
+    setup.order = {2, 7};  // one entry out of range, one missing
+    setup.author = [](Engine&, ObjectiveHandler& h) {
         h.AllObjectives = {plainMission("A"), plainMission("B"), plainMission("C")};
     };
-    loadGameplay(spec);
+    loadGameplay(setup);
     EXPECT_EQ(names(handler().AllObjectives), (std::vector<std::string>{"C", "B", "C"}));
     EXPECT_GE(countLevel(LogLevel::Error), 2);
 }
@@ -166,9 +166,9 @@ struct Lists {
     Ref<Object> enableA, enableB, disableC, disableD, doomed;
 };
 
-GameplaySpec listSpec(Lists& lists, bool use) {
-    GameplaySpec spec;
-    spec.author = [&lists, use](Engine& e, ObjectiveHandler& h) {
+GameplaySetup listSpec(Lists& lists, bool use) {
+    GameplaySetup setup;
+    setup.author = [&lists, use](Engine& e, ObjectiveHandler& h) {
         for (int m = 0; m < 5; ++m) h.AllObjectives.push_back(plainMission("M" + std::to_string(m)));
         auto make = [&](const char* name, bool active) {
             Object* o = e.createObject(name);
@@ -185,7 +185,7 @@ GameplaySpec listSpec(Lists& lists, bool use) {
         first.AsociatedObjectsToEnable = {lists.enableA, Ref<Object>(), lists.doomed, lists.enableB};
         first.AsociatedObjectsToDisable = {lists.disableC, Ref<Object>(), lists.doomed, lists.disableD};
     };
-    return spec;
+    return setup;
 }
 
 TEST_F(MissionSpine, PreObjectiveAppliesObjectiveZerosListsSkippingEmptyAndDestroyedEntries) {

@@ -20,12 +20,12 @@ Distances distancesOf(const Object* o) {
 }
 
 // Every mission's objective 0 spawns `soldiers` AI characters at anchors placed along x.
-GameplaySpec soldiers(int soldiersPerMission, int missions = 5) {
-    GameplaySpec spec;
-    spec.missions = missions;
-    spec.order.clear();
-    for (int m = 0; m < missions; ++m) spec.order.push_back(m);
-    spec.author = [soldiersPerMission, missions](Engine& e, ObjectiveHandler& h) {
+GameplaySetup soldiers(int soldiersPerMission, int missions = 5) {
+    GameplaySetup setup;
+    setup.missions = missions;
+    setup.order.clear();
+    for (int m = 0; m < missions; ++m) setup.order.push_back(m);
+    setup.author = [soldiersPerMission, missions](Engine& e, ObjectiveHandler& h) {
         const TemplateRef soldier = templateRef("Soldier", true);
         for (int m = 0; m < missions; ++m) {
             Level level = plainMission("M" + std::to_string(m), 2);
@@ -40,7 +40,7 @@ GameplaySpec soldiers(int soldiersPerMission, int missions = 5) {
             h.AllObjectives.push_back(level);
         }
     };
-    return spec;
+    return setup;
 }
 
 std::vector<Distances> tunedFor(ObjectiveHandler& h, int level) {
@@ -112,8 +112,8 @@ TEST_F(ObjectiveMechanics, MissingTableEntriesAreSkippedWithOneWarningAndTheRest
 }
 
 TEST_F(ObjectiveMechanics, StartOfPlaySpawnsCountsAndShowsObjectiveZerosObjects) {
-    GameplaySpec spec;
-    spec.author = [](Engine& e, ObjectiveHandler& h) {
+    GameplaySetup setup;
+    setup.author = [](Engine& e, ObjectiveHandler& h) {
         for (int m = 0; m < 5; ++m) h.AllObjectives.push_back(plainMission("M" + std::to_string(m)));
         Objective& first = h.AllObjectives[2].All[0];
         first.type = ObjectiveTypes::Kill;
@@ -132,7 +132,7 @@ TEST_F(ObjectiveMechanics, StartOfPlaySpawnsCountsAndShowsObjectiveZerosObjects)
         entry("PlacedGuard", false, std::nullopt);
     };
     GlobalScripts::CurrLevelIndex = 2;
-    loadGameplay(spec);
+    loadGameplay(setup);
     engine().frame(1.0 / 60);
     handler().Enemies = 99;
     handler().Progress = 1;
@@ -177,8 +177,8 @@ struct PositionProbe : Component {
 };
 
 TEST_F(ObjectiveMechanics, ThePlayerIsMovedBeforeTheListsAreApplied) {
-    GameplaySpec spec;
-    spec.author = [](Engine& e, ObjectiveHandler& h) {
+    GameplaySetup setup;
+    setup.author = [](Engine& e, ObjectiveHandler& h) {
         for (int m = 0; m < 5; ++m) h.AllObjectives.push_back(plainMission("M" + std::to_string(m)));
         Objective& first = h.AllObjectives[0].All[0];
         Object* spot = e.createObject("Spot");
@@ -191,7 +191,7 @@ TEST_F(ObjectiveMechanics, ThePlayerIsMovedBeforeTheListsAreApplied) {
         probe->addComponent<PositionProbe>();
         first.AsociatedObjectsToEnable = {Ref<Object>(probe)};
     };
-    loadGameplay(spec);
+    loadGameplay(setup);
     engine().frame(1.0 / 60);  // PreObjective switches the probe on once; switch it off again
     Object* probe = find("Probe");
     probe->setActive(false);
@@ -204,10 +204,10 @@ TEST_F(ObjectiveMechanics, ThePlayerIsMovedBeforeTheListsAreApplied) {
 }
 
 TEST_F(ObjectiveMechanics, ASceneWithoutTheMissionReportsItAndSetsNothingUp) {
-    GameplaySpec spec;
-    spec.author = [](Engine&, ObjectiveHandler& h) { h.AllObjectives = {plainMission("Only")}; };
+    GameplaySetup setup;
+    setup.author = [](Engine&, ObjectiveHandler& h) { h.AllObjectives = {plainMission("Only")}; };
     GlobalScripts::CurrLevelIndex = 0;
-    loadGameplay(spec);
+    loadGameplay(setup);
     engine().frame(1.0 / 60);
     GlobalScripts::CurrLevelIndex = 3;
     markLog();
