@@ -45,6 +45,7 @@ public:
     bool down(Key k) const { return valid(k) && down_[index(k)]; }
     bool up(Key k) const { return valid(k) && up_[index(k)]; }
     bool anyDown() const { return down_.any(); }
+    // Pointer position in pixels from the bottom-left corner of the window, as touches are.
     float pointerX() const { return pointerX_; }
     float pointerY() const { return pointerY_; }
     const std::vector<Touch>& touches() const { return touches_; }
