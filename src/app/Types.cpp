@@ -5,6 +5,7 @@
 #include "core/GameTypes.h"
 #include "platform/backend/Presentation.h"
 #include "platform/engine/Binding.h"
+#include "platform/physics/PhysicsTypes.h"
 
 namespace cb {
 
@@ -14,6 +15,7 @@ void registerAllTypes() {
     done = true;
     registerEngineTypes();
     registerPresentationTypes();
+    registerPhysicsTypes();
     registerFixtureTypes();
     registerGameTypes();
     registerFlowTypes();
