@@ -1,10 +1,12 @@
 #include "app/Subsystems.h"
 
 #include "app/Desktop.h"
+#include "platform/physics/PhysicsTypes.h"
 
 namespace cb {
 
 void installSubsystems(Engine& engine, const Options& options) {
+    installPhysics(engine);
     installPresentation(engine, options);
 }
 
