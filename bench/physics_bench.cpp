@@ -4,12 +4,14 @@
 //    both sides' enter and exit counts are checked against a brute-force exact overlap test;
 //  - 500 bodies falling into a pile, 300 steps;
 //  - a sight ray that collects 64 hits, nearest first, in a 1,000-collider scene.
-// At the end it prints our time over plain Bullet's for each pair.
+// At the end it prints our time over plain Bullet's for each pair; for the stepping scenes the ratio
+// measured with both worlds stepping in turn is the steadier one on a shared machine.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -451,6 +453,62 @@ void BM_Bodies_PlainBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_Bodies_PlainBullet)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// ---- both in turn ----------------------------------------------------------------------------------
+
+// Ours and plain Bullet step in turn, each step timed on its own and the order swapped every step, so
+// a change in the machine's speed (it is shared) falls on both alike. These ratios are the ones to read.
+std::map<std::string, double> gLockstepRatio;
+
+template <class Ours, class Plain>
+void lockstep(benchmark::State& state, const char* name, int stepsPerRun, double unitsPerStep) {
+    using Clock = std::chrono::steady_clock;
+    auto timed = [](auto& world) {
+        const auto t0 = Clock::now();
+        world.step();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    double ours = 0, plain = 0;
+    long long stepsRun = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto a = std::make_unique<Ours>();
+        auto b = std::make_unique<Plain>();
+        a->step();  // builds the world
+        b->step();
+        state.ResumeTiming();
+        for (int i = 0; i < stepsPerRun; ++i) {
+            if (i % 2) {
+                ours += timed(*a);
+                plain += timed(*b);
+            } else {
+                plain += timed(*b);
+                ours += timed(*a);
+            }
+        }
+        stepsRun += stepsPerRun;
+        state.PauseTiming();
+        a.reset();
+        b.reset();
+        state.ResumeTiming();
+    }
+    const double units = static_cast<double>(stepsRun) * unitsPerStep;
+    state.counters["ours_us"] = ours / units * 1e6;
+    state.counters["plain_us"] = plain / units * 1e6;
+    state.counters["ratio"] = ours / plain;
+    gLockstepRatio[name] = ours / plain;
+}
+
+void BM_Triggers_InTurn(benchmark::State& state) {
+    lockstep<OursTriggers, PlainTriggers>(state, "triggers", kTriggerSteps,
+                                          kVolumes);  // per trigger per step
+}
+BENCHMARK(BM_Triggers_InTurn)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Bodies_InTurn(benchmark::State& state) {
+    lockstep<OursBodies, PlainBodies>(state, "bodies", kBodySteps - 1, 1);  // per step
+}
+BENCHMARK(BM_Bodies_InTurn)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // ---- the sight ray --------------------------------------------------------------------------------
 
 constexpr int kSceneColliders = 1000, kMaxHits = 64;
@@ -642,6 +700,12 @@ public:
             const double x = seconds[ours] / seconds[plain];
             std::printf("%-38s ours / plain Bullet = %.2f (target at most %.1f)\n", what, x, limit);
         };
+        for (const auto& [name, x] : gLockstepRatio) {
+            std::printf(
+                "%-38s ours / plain Bullet = %.2f (target at most %.1f), stepping in turn\n",
+                name == "triggers" ? "triggers (500 volumes, 500 spheres)" : "bodies (500, 300 steps)", x,
+                name == "triggers" ? 1.5 : 1.2);
+        }
         ratio("triggers (500 volumes, 500 spheres)", "BM_Triggers_Ours", "BM_Triggers_PlainBullet", 1.5);
         ratio("bodies (500, 300 steps)", "BM_Bodies_Ours", "BM_Bodies_PlainBullet", 1.2);
         ratio("sight ray (64 hits, 1,000 colliders)", "BM_SightRay_Ours", "BM_SightRay_PlainBullet", 1.2);

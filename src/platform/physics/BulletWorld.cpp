@@ -24,6 +24,13 @@ const Proxy* proxyOf(const btBroadphaseProxy* bp) {
     return proxyOf(static_cast<const btCollisionObject*>(bp->m_clientObject));
 }
 
+// The per-step loops over bodies and colliders wait on memory, not on work: they ask for what a few
+// entries ahead will read.
+constexpr std::size_t kAhead = 6;
+void fetch(const void* at, std::size_t bytes) {
+    for (std::size_t k = 0; k < bytes; k += 64) __builtin_prefetch(static_cast<const char*>(at) + k);
+}
+
 std::uint64_t pairKey(std::uint32_t x, std::uint32_t y) {
     return x < y ? (std::uint64_t{x} << 32) | y : (std::uint64_t{y} << 32) | x;
 }
@@ -449,14 +456,9 @@ void BulletWorld::place(Proxy& p) {
 void BulletWorld::syncAll(bool stepping, bool fields) {
     flush();
     ensureLists();
-    // The loop waits on memory, not on work: ask for the objects a few proxies ahead.
-    constexpr std::size_t ahead = 6;
-    auto fetch = [](const void* at, std::size_t bytes) {
-        for (std::size_t k = 0; k < bytes; k += 64) __builtin_prefetch(static_cast<const char*>(at) + k);
-    };
     for (std::size_t i = 0; i < proxies.size(); ++i) {
-        if (i + ahead < watched.size()) {
-            const Watched& w = watched[i + ahead];
+        if (i + kAhead < watched.size()) {
+            const Watched& w = watched[i + kAhead];
             fetch(w.proxy, sizeof(Proxy));
             fetch(w.object, sizeof(Object));
             if (fields && w.collider) fetch(w.collider, 128);
@@ -486,7 +488,13 @@ void BulletWorld::syncAll(bool stepping, bool fields) {
     flush();
     if (stepping) {
         ensureLists();
-        for (Proxy* p : dynamics) {
+        for (std::size_t i = 0; i < dynamics.size(); ++i) {
+            if (i + kAhead < dynamics.size()) {
+                const Proxy* ahead = dynamics[i + kAhead];
+                fetch(ahead->body, sizeof(Rigidbody));
+                fetch(ahead->co.get(), sizeof(btRigidBody));
+            }
+            Proxy* p = dynamics[i];
             syncBody(*p, true);
             p->velocityBefore = p->rigid()->getLinearVelocity();
             p->spinBefore = p->rigid()->getAngularVelocity();
@@ -574,7 +582,14 @@ void BulletWorld::wakeAround(const btCollisionObject* co) {
 
 void BulletWorld::writeBack() {
     ensureLists();
-    for (Proxy* p : dynamics) {
+    for (std::size_t i = 0; i < dynamics.size(); ++i) {
+        if (i + kAhead < dynamics.size()) {
+            const Proxy* ahead = dynamics[i + kAhead];
+            fetch(ahead, sizeof(Proxy));
+            fetch(ahead->object, sizeof(Object));
+            fetch(ahead->body, sizeof(Rigidbody));
+        }
+        Proxy* p = dynamics[i];
         btRigidBody* r = p->rigid();
         const bool active = r->isActive();
         if (active || p->wasActive) {
