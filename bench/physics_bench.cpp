@@ -523,7 +523,7 @@ struct ColliderPlan {
 
 // A long hall of props, some of them trigger volumes; the ray runs down its length.
 const std::vector<ColliderPlan>& hall() {
-    static const std::vector<ColliderPlan> specs = [] {
+    static const std::vector<ColliderPlan> plans = [] {
         std::vector<ColliderPlan> s;
         std::mt19937 rng(5);
         auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
@@ -536,7 +536,7 @@ const std::vector<ColliderPlan>& hall() {
         }
         return s;
     }();
-    return specs;
+    return plans;
 }
 
 struct OursHall {
