@@ -3,10 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
+
+#include "platform/engine/Asset.h"
 
 namespace cb {
 namespace scenario {
@@ -416,14 +417,12 @@ int run(Engine& engine, const std::string& text, const std::string& file, std::o
 }  // namespace scenario
 
 int runScenario(Engine& engine, const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!readWholeFile(file, &text)) {
         std::cerr << file << ": cannot read the scenario file\n";
         return 2;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return scenario::run(engine, text.str(), file, std::cerr);
+    return scenario::run(engine, text, file, std::cerr);
 }
 
 }  // namespace cb

@@ -4,9 +4,8 @@
 #include <stb_vorbis.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "platform/engine/Asset.h"
 #include "platform/render/AssetUid.h"
 
 namespace cb {
@@ -104,14 +103,13 @@ std::shared_ptr<AudioClip> AudioClip::fromBytes(const std::vector<std::uint8_t>&
 }
 
 std::shared_ptr<AudioClip> AudioClip::fromFile(const std::string& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string contents;
+    if (!readWholeFile(file, &contents)) {
         if (error) *error = "cannot open " + file;
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string why;
-    auto clip = fromBytes(bytes, &why);
+    auto clip = fromBytes(std::vector<std::uint8_t>(contents.begin(), contents.end()), &why);
     if (!clip) {
         if (error) *error = file + ": " + why;
         return nullptr;

@@ -15,16 +15,20 @@ std::string Assets::file(const std::string& path) const {
     return root_ + "/" + path;
 }
 
-bool Assets::readText(const std::string& path, std::string* text, std::string* error) const {
-    std::ifstream f(file(path), std::ios::binary);
-    if (!f) {
-        if (error) *error = "cannot open " + file(path);
-        return false;
-    }
-    std::stringstream s;
+bool readWholeFile(const std::string& file, std::string* contents) {
+    std::ifstream f(file, std::ios::binary);
+    if (!f) return false;
+    std::ostringstream s;
     s << f.rdbuf();
-    *text = s.str();
+    if (f.bad()) return false;
+    *contents = std::move(s).str();
     return true;
+}
+
+bool Assets::readText(const std::string& path, std::string* text, std::string* error) const {
+    if (readWholeFile(file(path), text)) return true;
+    if (error) *error = "cannot open " + file(path);
+    return false;
 }
 
 namespace {

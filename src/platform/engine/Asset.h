@@ -9,6 +9,9 @@
 
 namespace cb {
 
+// Reads a whole file (text or bytes); false when it cannot be opened or read.
+bool readWholeFile(const std::string& file, std::string* contents);
+
 class Asset {
 public:
     virtual ~Asset() = default;

@@ -580,7 +580,7 @@ void Engine::runInvokes() {
 
 void Engine::startRoutine(Component* owner, Routine routine) {
     if (!owner || !routine) return;
-    if (!owner->isActiveAndEnabled() && !owner->object().activeInHierarchy()) {
+    if (!owner->object().activeInHierarchy()) {
         Log::warning("routine not started: " + owner->object().path() + " is inactive");
         return;
     }

@@ -19,13 +19,7 @@ enum class Read { Ok, Missing, Failed };
 Read readFile(const std::string& file, std::string* text) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return Read::Missing;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Read::Failed;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return Read::Failed;
-    *text = std::move(s).str();
-    return Read::Ok;
+    return readWholeFile(file, text) ? Read::Ok : Read::Failed;
 }
 
 // Names that become file names: no folders, nothing hidden.

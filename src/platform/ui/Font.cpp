@@ -2,10 +2,9 @@
 
 #include <stb_truetype.h>
 
-#include <fstream>
-#include <iterator>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Asset.h"
 #include "platform/render/AssetUid.h"
 
 namespace cb {
@@ -27,14 +26,13 @@ std::shared_ptr<Font> Font::fromBytes(std::vector<std::uint8_t> bytes, std::stri
 }
 
 std::shared_ptr<Font> Font::fromFile(const std::string& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string contents;
+    if (!readWholeFile(file, &contents)) {
         if (error) *error = "cannot open " + file;
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string why;
-    auto f = fromBytes(std::move(bytes), &why);
+    auto f = fromBytes(std::vector<std::uint8_t>(contents.begin(), contents.end()), &why);
     if (!f && error) *error = file + ": " + why;
     return f;
 }
