@@ -48,9 +48,15 @@ std::vector<Work*> populate(Engine& engine, int n) {
     for (int i = 0; i < n; ++i) {
         Object* o = engine.createObject("o");
         switch (rng() % 3) {
-            case 0: all.push_back(o->addComponent<A>()); break;
-            case 1: all.push_back(o->addComponent<B>()); break;
-            default: all.push_back(o->addComponent<C>()); break;
+            case 0:
+                all.push_back(o->addComponent<A>());
+                break;
+            case 1:
+                all.push_back(o->addComponent<B>());
+                break;
+            default:
+                all.push_back(o->addComponent<C>());
+                break;
         }
     }
     engine.frame(1.0 / 60);  // start calls
@@ -64,7 +70,8 @@ void BM_FrameDispatch_Engine(benchmark::State& state) {
     for (auto _ : state) engine.frame(1.0 / 60);
     state.SetItemsProcessed(state.iterations() * 10000);
     state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 10000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(state.iterations()) * 10000,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameDispatch_Engine)->Unit(benchmark::kMicrosecond);
 
@@ -78,7 +85,8 @@ void BM_FrameDispatch_PlainVirtualLoop(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 10000);
     state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 10000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(state.iterations()) * 10000,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameDispatch_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
 
@@ -90,7 +98,8 @@ void BM_ScheduledCalls_Engine(benchmark::State& state) {
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> delay(1.0f, 2.0f);
     for (auto _ : state) {
-        for (int i = 0; i < 10000; ++i) all[static_cast<std::size_t>(i) % all.size()]->invoke("Hit", delay(rng));
+        for (int i = 0; i < 10000; ++i)
+            all[static_cast<std::size_t>(i) % all.size()]->invoke("Hit", delay(rng));
         while (engine.pendingInvokes() > 0) engine.frame(1.0 / 60);
     }
     state.SetItemsProcessed(state.iterations() * 10000);
@@ -178,9 +187,12 @@ void BM_Message_PlainHashMapAndFunction(benchmark::State& state) {
     // Each class binds its own handler, as each of our types has its own operation table.
     for (std::size_t i = 0; i < all.size(); ++i) {
         Work* w = all[i];
-        if (auto* a = dynamic_cast<A*>(w)) tables[i]["Hit"] = [a] { a->Hit(); };
-        else if (auto* b = dynamic_cast<B*>(w)) tables[i]["Hit"] = [b] { b->Hit(); };
-        else if (auto* c = dynamic_cast<C*>(w)) tables[i]["Hit"] = [c] { c->Hit(); };
+        if (auto* a = dynamic_cast<A*>(w))
+            tables[i]["Hit"] = [a] { a->Hit(); };
+        else if (auto* b = dynamic_cast<B*>(w))
+            tables[i]["Hit"] = [b] { b->Hit(); };
+        else if (auto* c = dynamic_cast<C*>(w))
+            tables[i]["Hit"] = [c] { c->Hit(); };
         tables[i]["Other"] = [w] { w->value = 0; };
     }
     const std::string name = "Hit";

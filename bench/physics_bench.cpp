@@ -679,7 +679,7 @@ BENCHMARK(BM_SightRay_Ours_FirstOfFrame);
 // ---- the summary ----------------------------------------------------------------------------------
 
 class Summary : public benchmark::ConsoleReporter {
-public:
+  public:
     // With repetitions the medians count; otherwise the single run.
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {

@@ -1,12 +1,11 @@
 // Loading a 5,000-object scene file, reading the file included: the target is under 50 ms in a
 // release build.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "platform/engine/Binding.h"
 #include "platform/engine/Engine.h"
@@ -36,7 +35,9 @@ struct BenchSwitch : cb::Component {
     std::int32_t count = 0;
     std::vector<cb::Binding> onClick;
     static void describe(cb::Type<BenchSwitch>& t) {
-        t.field("on", &BenchSwitch::on).field("count", &BenchSwitch::count).field("onClick", &BenchSwitch::onClick);
+        t.field("on", &BenchSwitch::on)
+            .field("count", &BenchSwitch::count)
+            .field("onClick", &BenchSwitch::onClick);
     }
 };
 
@@ -47,15 +48,17 @@ std::string sceneText() {
     s << "{\"objects\": [\n";
     for (int g = 0; g < 1000; ++g) {
         s << (g ? ",\n" : "") << "{\"name\": \"Group" << g << "\", \"id\": \"g" << g
-          << "\", \"tag\": \"enemy\", \"position\": [" << g << ", 0, " << -g << "], \"rotation\": [0, " << g % 360
-          << ", 0],\n \"components\": [{\"type\": \"BenchMover\", \"speed\": " << g * 0.5
+          << "\", \"tag\": \"enemy\", \"position\": [" << g << ", 0, " << -g << "], \"rotation\": [0, "
+          << g % 360 << ", 0],\n \"components\": [{\"type\": \"BenchMover\", \"speed\": " << g * 0.5
           << ", \"direction\": [0, 0, 1], \"label\": \"group " << g << "\", \"target\": \"#g" << g
           << "c0\", \"stops\": [[0, 0, 0], [1, 0, 1], [2, 0, 2]]}],\n \"children\": [";
         for (int c = 0; c < 4; ++c) {
             s << (c ? ", " : "") << "{\"name\": \"Child" << c << "\", \"id\": \"g" << g << "c" << c
-              << "\", \"position\": [0, " << c << ", 0], \"scale\": [1, 1, 1], \"components\": [{\"type\": "
+              << "\", \"position\": [0, " << c
+              << ", 0], \"scale\": [1, 1, 1], \"components\": [{\"type\": "
                  "\"BenchSwitch\", \"on\": true, \"count\": "
-              << c << ", \"onClick\": [{\"target\": \"#g" << g << "\", \"component\": \"BenchMover\", \"op\": \"Go\"}]}]}";
+              << c << ", \"onClick\": [{\"target\": \"#g" << g
+              << "\", \"component\": \"BenchMover\", \"op\": \"Go\"}]}]}";
         }
         s << "]}";
     }
@@ -70,7 +73,8 @@ struct SceneFileFixture {
         cb::registerEngineTypes();
         cb::registry().add<BenchMover>("BenchMover");
         cb::registry().add<BenchSwitch>("BenchSwitch");
-        file = std::filesystem::temp_directory_path() / ("cb_scene_bench_" + std::to_string(::getpid()) + ".json");
+        file = std::filesystem::temp_directory_path() /
+               ("cb_scene_bench_" + std::to_string(::getpid()) + ".json");
         std::ofstream(file) << sceneText();
     }
     ~SceneFileFixture() { std::filesystem::remove(file); }

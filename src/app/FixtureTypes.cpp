@@ -31,26 +31,38 @@ void FixtureProbe::describe(Type<FixtureProbe>& t) {
         .op("LoadScene", &FixtureProbe::LoadScene);
 }
 
-void FixtureProbe::Say(std::string text) { Log::info(text); }
+void FixtureProbe::Say(std::string text) {
+    Log::info(text);
+}
 
 void FixtureProbe::Bump() {
     ++count;
     Log::info(object().name() + " count " + std::to_string(count));
 }
 
-void FixtureProbe::Add(std::int32_t n) { count += n; }
+void FixtureProbe::Add(std::int32_t n) {
+    count += n;
+}
 
-void FixtureProbe::SetTimeScale(float scale) { Time::setTimeScale(scale); }
+void FixtureProbe::SetTimeScale(float scale) {
+    Time::setTimeScale(scale);
+}
 
-void FixtureProbe::SaveCount() { engine().store().setInt("FixtureCount", count); }
+void FixtureProbe::SaveCount() {
+    engine().store().setInt("FixtureCount", count);
+}
 
-void FixtureProbe::Vanish() { engine().destroy(&object()); }
+void FixtureProbe::Vanish() {
+    engine().destroy(&object());
+}
 
 void FixtureProbe::HideTarget() {
     if (target) target->setActive(false);
 }
 
-void FixtureProbe::LoadScene(std::string name) { engine().loadScene(name); }
+void FixtureProbe::LoadScene(std::string name) {
+    engine().loadScene(name);
+}
 
 void FixtureTimer::describe(Type<FixtureTimer>& t) {
     t.field("delay", &FixtureTimer::delay)
@@ -60,11 +72,15 @@ void FixtureTimer::describe(Type<FixtureTimer>& t) {
 }
 
 void FixtureTimer::onStart() {
-    if (realtime) startRoutine(ringLater());
-    else invoke("Ring", delay);
+    if (realtime)
+        startRoutine(ringLater());
+    else
+        invoke("Ring", delay);
 }
 
-void FixtureTimer::Ring() { Log::info(line); }
+void FixtureTimer::Ring() {
+    Log::info(line);
+}
 
 Routine FixtureTimer::ringLater() {
     co_await waitRealtime(delay);

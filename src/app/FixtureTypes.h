@@ -12,7 +12,7 @@ namespace cb {
 enum class FixtureMode { Idle = 0, Running = 1, Done = 2 };
 
 class FixtureProbe : public Component {
-public:
+  public:
     bool flag = false;
     std::int32_t count = 0;
     float speed = 0;
@@ -43,7 +43,7 @@ public:
 
 // Logs `line` after `delay` seconds of game time (a scheduled call), or of real time with `realtime`.
 class FixtureTimer : public Component {
-public:
+  public:
     float delay = 1;
     std::string line = "ring";
     bool realtime = false;
@@ -52,13 +52,13 @@ public:
     void onStart() override;
     void Ring();
 
-private:
+  private:
     Routine ringLater();
 };
 
 // Logs "KEY down" and "KEY up" and counts the frames the key is held.
 class FixtureKeys : public Component {
-public:
+  public:
     Key key = Key::Space;
     std::int32_t heldFrames = 0;
 

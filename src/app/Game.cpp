@@ -21,7 +21,8 @@ namespace {
 
 std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/cellblock";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/cellblock";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/cellblock";
     return ".cellblock";
 }
 
@@ -70,14 +71,17 @@ int runGame(int argc, char** argv) {
     Options o;
     CLI::App cli("Cellblock: five prison-break and rescue missions.", "cellblock");
     cli.set_version_flag("--version", std::string("cellblock ") + CELLBLOCK_VERSION);
-    cli.add_flag("--headless", o.headless, "Run without window, sound or input devices, at a fixed frame time");
+    cli.add_flag("--headless", o.headless,
+                 "Run without window, sound or input devices, at a fixed frame time");
     cli.add_option("--scene", o.scene, "First scene: a name, a build index, or the path of a scene file");
     cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seconds", o.seconds, "Stop after S seconds of play (frame time, frozen or not)")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", o.seconds, "Stop after S seconds of play (frame time, frozen or not)")
+        ->check(CLI::NonNegativeNumber);
     cli.add_option("--frame-time", o.frameTime, "Headless frame time in seconds (default 1/60)")
         ->check(CLI::PositiveNumber);
     cli.add_option("--seed", o.seed, "Seed of the game's random numbers");
-    cli.add_option("--scenario", o.scenario, "Play a scenario file headless; exit 0 pass, 1 fail, 2 malformed");
+    cli.add_option("--scenario", o.scenario,
+                   "Play a scenario file headless; exit 0 pass, 1 fail, 2 malformed");
     cli.add_option("--data-dir", o.dataDir, "Folder of saved progress (default $XDG_DATA_HOME/cellblock)");
     cli.add_option("--assets", o.assetDir, "Folder of the game's data (scenes, templates, sounds)");
     cli.add_flag("--windowed", o.windowed, "Open in a window");
@@ -85,7 +89,8 @@ int runGame(int argc, char** argv) {
     cli.add_option("--size", o.size, "Window size WxH");
     cli.add_option("--fps", o.fps, "Frame rate cap")->check(CLI::NonNegativeNumber);
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame after --frames N");
-    cli.add_flag("--background-sound", o.backgroundSound, "Keep the sound playing when the window loses focus");
+    cli.add_flag("--background-sound", o.backgroundSound,
+                 "Keep the sound playing when the window loses focus");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -46,7 +46,9 @@ struct Tokenizer {
         if (line[p] == ']' || line[p] == ',') fail(std::string("unexpected '") + line[p] + "'");
         Token t;
         const std::size_t start = p;
-        while (p < line.size() && line[p] != ' ' && line[p] != '\t' && !(inList && (line[p] == ',' || line[p] == ']'))) ++p;
+        while (p < line.size() && line[p] != ' ' && line[p] != '\t' &&
+               !(inList && (line[p] == ',' || line[p] == ']')))
+            ++p;
         t.text = line.substr(start, p - start);
         return t;
     }
@@ -61,10 +63,14 @@ struct Tokenizer {
             if (ch == '"') return t;
             if (ch == '\\' && p < line.size()) {
                 const char esc = line[p++];
-                if (esc == 'n') t.text += '\n';
-                else if (esc == 't') t.text += '\t';
-                else if (esc == '"' || esc == '\\') t.text += esc;
-                else fail(std::string("unknown escape \\") + esc + " in \"text\"");
+                if (esc == 'n')
+                    t.text += '\n';
+                else if (esc == 't')
+                    t.text += '\t';
+                else if (esc == '"' || esc == '\\')
+                    t.text += esc;
+                else
+                    fail(std::string("unknown escape \\") + esc + " in \"text\"");
                 continue;
             }
             t.text += ch;
@@ -101,16 +107,21 @@ struct Tokenizer {
     }
 };
 
-std::string show(const Token& t) { return t.kind == Token::Kind::Quoted ? "\"" + t.text + "\"" : t.text; }
+std::string show(const Token& t) {
+    return t.kind == Token::Kind::Quoted ? "\"" + t.text + "\"" : t.text;
+}
 
 bool isRefField(const FieldType& t) {
     switch (t.kind) {
         case FieldKind::ObjectRef:
         case FieldKind::ComponentRef:
-        case FieldKind::Value: return true;
+        case FieldKind::Value:
+            return true;
         case FieldKind::List:
-        case FieldKind::Array: return isRefField(*t.element);
-        default: return false;
+        case FieldKind::Array:
+            return isRefField(*t.element);
+        default:
+            return false;
     }
 }
 
@@ -212,7 +223,8 @@ Object* Context::resolve(const ObjectPath& path, std::string* why) const {
         const Field* field = nullptr;
         Component* owner = nullptr;
         if (from) {
-            if (const Field* f = from->type().findField(name); f && isRefField(*f->type)) field = f, owner = from;
+            if (const Field* f = from->type().findField(name); f && isRefField(*f->type))
+                field = f, owner = from;
         }
         for (std::size_t k = 0; !field && k < o->components().size(); ++k) {
             Component* c = o->components()[k];
@@ -227,9 +239,11 @@ Object* Context::resolve(const ObjectPath& path, std::string* why) const {
             const std::string& index = path.steps[++s];
             std::size_t i = 0;
             const auto r = std::from_chars(index.data(), index.data() + index.size(), i);
-            if (r.ec != std::errc() || r.ptr != index.data() + index.size()) return missing(so + "." + index + " is not an index");
+            if (r.ec != std::errc() || r.ptr != index.data() + index.size())
+                return missing(so + "." + index + " is not an index");
             so += "." + index;
-            if (i >= type->size(at)) return missing(so + " is out of range (" + std::to_string(type->size(at)) + " entries)");
+            if (i >= type->size(at))
+                return missing(so + " is out of range (" + std::to_string(type->size(at)) + " entries)");
             at = type->at(at, i);
             type = type->element;
         }
@@ -279,7 +293,9 @@ std::string Args::word(const char* what) {
     return t.text;
 }
 
-std::string Args::text(const char* what) { return word(what); }
+std::string Args::text(const char* what) {
+    return word(what);
+}
 
 double Args::number(const char* what) {
     const Token t = token(what);
@@ -341,11 +357,15 @@ void Args::end() {
     if (!empty()) fail("unexpected " + show(tokens_[next_]) + " at the end of the line");
 }
 
-void Args::fail(const std::string& message) const { throw ParseError{message}; }
+void Args::fail(const std::string& message) const {
+    throw ParseError{message};
+}
 
 // ---- the registry and the run --------------------------------------------------------------------------
 
-void addStep(const std::string& keyword, Parser parser) { steps()[keyword] = std::move(parser); }
+void addStep(const std::string& keyword, Parser parser) {
+    steps()[keyword] = std::move(parser);
+}
 
 int run(Engine& engine, const std::string& text, const std::string& file, std::ostream& report) {
     registerSteps();
@@ -376,8 +396,9 @@ int run(Engine& engine, const std::string& text, const std::string& file, std::o
             }
             if (it == known.end()) it = known.find(words[0].text);
             if (it == known.end()) {
-                throw ParseError{"unknown step " + words[0].text +
-                                 (words.size() >= 2 && words[1].kind == Token::Kind::Word ? " " + words[1].text : "")};
+                throw ParseError{
+                    "unknown step " + words[0].text +
+                    (words.size() >= 2 && words[1].kind == Token::Kind::Word ? " " + words[1].text : "")};
             }
             Args args(std::vector<Token>(words.begin() + static_cast<std::ptrdiff_t>(used), words.end()));
             plan.push_back({number, line, it->second(args)});

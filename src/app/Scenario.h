@@ -33,8 +33,8 @@ int run(Engine& engine, const std::string& text, const std::string& file, std::o
 // One word of a line: a bare word, a "quoted text", or a [list, of, items].
 struct Token {
     enum class Kind { Word, Quoted, List } kind = Kind::Word;
-    std::string text;           // Word and Quoted: the characters (quotes and escapes removed); List: as written
-    std::vector<Token> items;   // List
+    std::string text;  // Word and Quoted: the characters (quotes and escapes removed); List: as written
+    std::vector<Token> items;  // List
 };
 
 // An object named in a step: "/A/B" (names from the scene root), "tag:NAME" (the first active object
@@ -42,9 +42,9 @@ struct Token {
 // optional ".field" steps through object or component references (".list.2" into lists of them).
 struct ObjectPath {
     enum class Base { Names, Tag, Type } base = Base::Names;
-    std::string text;                 // as written
-    std::string root;                 // the names, the tag, or the type name
-    const TypeInfo* type = nullptr;   // Base::Type
+    std::string text;                // as written
+    std::string root;                // the names, the tag, or the type name
+    const TypeInfo* type = nullptr;  // Base::Type
     std::vector<std::string> steps;
 };
 
@@ -75,7 +75,7 @@ struct Context {
     std::string dir;          // the scenario file's folder
     std::size_t logMark = 0;  // log lines from here on count for "expect log"
     double frameSeconds = 1.0 / 60.0;
-    int loadFailures = 0;     // the engine's count of refused scene loads when the run began
+    int loadFailures = 0;  // the engine's count of refused scene loads when the run began
 
     // The object the path names now, or null with `why` saying what is missing.
     Object* resolve(const ObjectPath& path, std::string* why = nullptr) const;
@@ -88,7 +88,7 @@ using Step = std::function<Outcome(Context&)>;
 // The words after a step's keyword. Each reader takes the next word or throws a parse error that
 // names `what` was wanted, so a malformed line is reported before anything runs.
 class Args {
-public:
+  public:
     explicit Args(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
     bool empty() const { return next_ >= tokens_.size(); }
     const Token& peek() const;
@@ -97,14 +97,14 @@ public:
     std::string text(const char* what);  // the same; "quoted" when it has spaces
     double number(const char* what);
     long long integer(const char* what, long long min, long long max);
-    bool boolean(const char* what);      // true or false
+    bool boolean(const char* what);  // true or false
     ObjectPath path();
     Key key();
     const TypeInfo& componentType();
     void end();  // nothing more may follow
     [[noreturn]] void fail(const std::string& message) const;
 
-private:
+  private:
     std::vector<Token> tokens_;
     std::size_t next_ = 0;
 };

@@ -14,9 +14,13 @@ namespace {
 
 constexpr double kTolerance = 1e-4;
 
-Outcome noStore() { return Outcome::broken("the engine has no store"); }
+Outcome noStore() {
+    return Outcome::broken("the engine has no store");
+}
 
-std::string quote(const std::string& s) { return "\"" + s + "\""; }
+std::string quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 // The first component of the type on the object the path names, or a failed outcome.
 Component* componentAt(Context& c, const ObjectPath& path, const TypeInfo& type, Outcome* failed) {
@@ -41,7 +45,8 @@ const Field& fieldOf(Args& a, const TypeInfo& type) {
 Step sceneLoad(Args& a) {
     const Token t = a.token("a scene name, build index or scene file");
     a.end();
-    if (t.kind == Token::Kind::List) a.fail("expected a scene name, build index or scene file, got " + t.text);
+    if (t.kind == Token::Kind::List)
+        a.fail("expected a scene name, build index or scene file, got " + t.text);
     const std::string what = t.text;
     int index = -1;
     if (!what.empty() && what.find_first_not_of("0123456789") == std::string::npos) {
@@ -105,9 +110,11 @@ Step tap(Args& a) {
         if (!o) return Outcome::fail("a button at " + path.text, why);
         auto* button = o->getComponent<Button>();
         if (!button) return Outcome::fail("a Button on " + o->path(), "none");
-        if (!button->interactable) return Outcome::fail("an interactable Button on " + o->path(), "not interactable");
+        if (!button->interactable)
+            return Outcome::fail("an interactable Button on " + o->path(), "not interactable");
         if (!button->isActiveAndEnabled()) {
-            return Outcome::fail("an active Button on " + o->path(), o->activeInHierarchy() ? "disabled" : "inactive");
+            return Outcome::fail("an active Button on " + o->path(),
+                                 o->activeInHierarchy() ? "disabled" : "inactive");
         }
         button->press();
         return Outcome::pass();
@@ -130,7 +137,8 @@ Step call(Args& a) {
         if (op->argKind == Value::Kind::Data) a.fail(type.name + "." + opName + " takes an event record");
         Value converted;
         std::string error;
-        if (!detail::convertArg(arg, op->argKind, converted, &error)) a.fail(type.name + "." + opName + ": " + error);
+        if (!detail::convertArg(arg, op->argKind, converted, &error))
+            a.fail(type.name + "." + opName + ": " + error);
     }
     const TypeInfo* t = &type;
     return [=](Context& c) {
@@ -181,7 +189,8 @@ Step expectField(Args& a) {
         Component* comp = componentAt(c, path, *t, &failed);
         if (!comp) return failed;
         std::string actual;
-        if (!fieldMatches(want, f->in(static_cast<const void*>(comp)), c, &actual)) return Outcome::fail(want.text, actual);
+        if (!fieldMatches(want, f->in(static_cast<const void*>(comp)), c, &actual))
+            return Outcome::fail(want.text, actual);
         return Outcome::pass();
     };
 }
@@ -198,12 +207,15 @@ Step expectLog(Args& a, bool present) {
         if (present && !found) {
             std::string recent;
             const std::size_t from = lines.size() > 3 ? lines.size() - 3 : 0;
-            for (std::size_t i = from; i < lines.size(); ++i) recent += (i > from ? ", " : "") + quote(lines[i].text);
+            for (std::size_t i = from; i < lines.size(); ++i)
+                recent += (i > from ? ", " : "") + quote(lines[i].text);
             return Outcome::fail("a log line " + quote(text) + " since the last mark",
-                                 lines.empty() ? "no lines since the mark"
-                                               : std::to_string(lines.size()) + " other lines, the last: " + recent);
+                                 lines.empty()
+                                     ? "no lines since the mark"
+                                     : std::to_string(lines.size()) + " other lines, the last: " + recent);
         }
-        if (!present && found) return Outcome::fail("no log line " + quote(text) + " since the last mark", "it was logged");
+        if (!present && found)
+            return Outcome::fail("no log line " + quote(text) + " since the last mark", "it was logged");
         return Outcome::pass();
     };
 }
@@ -308,10 +320,10 @@ void addBuiltinSteps() {
             Object* o = c.resolve(path, &why);
             if (!o) return Outcome::fail(want ? "true" : "false", why);
             if (o->activeInHierarchy() != want) {
-                return Outcome::fail(want ? "true" : "false",
-                                     o->activeInHierarchy() ? "true"
-                                     : o->activeSelf()      ? "false (a parent is inactive)"
-                                                            : "false");
+                return Outcome::fail(want ? "true" : "false", o->activeInHierarchy() ? "true"
+                                                              : o->activeSelf()
+                                                                  ? "false (a parent is inactive)"
+                                                                  : "false");
             }
             return Outcome::pass();
         };

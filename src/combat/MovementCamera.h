@@ -5,7 +5,7 @@
 namespace cb {
 
 class MovementCamera : public Component {
-public:
+  public:
     Ref<Object> target;
     float speedMove = 1;
 
@@ -14,7 +14,7 @@ public:
     void onStart() override;
     void onFrame() override;
 
-private:
+  private:
     // Taken once, so a target that moves later does not drag the orbit along.
     Vec3 point;
 };

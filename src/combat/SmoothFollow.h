@@ -11,7 +11,7 @@ namespace cb {
 enum class SmoothFollowUpdateMode : std::int32_t { Late = 0, Fixed = 1 };
 
 class SmoothFollow : public Component {
-public:
+  public:
     Ref<Object> target;
     // Added to the target's position to get the point looked at.
     Vec3 offset;
@@ -32,7 +32,7 @@ public:
     // Does nothing: the camera is steered through `target` alone.
     void CameraSwitch(Object* setcam, float setdistance, float setheight);
 
-private:
+  private:
     void follow(float dt);
 };
 

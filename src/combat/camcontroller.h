@@ -9,7 +9,7 @@
 namespace cb {
 
 class camcontroller : public Component {
-public:
+  public:
     Ref<Object> Maincam;
     // Carries the SmoothFollow that the tour steers.
     Ref<Object> introcam;
@@ -28,7 +28,7 @@ public:
     void swichposition();
     void lastcam();
 
-private:
+  private:
     void setPlayButton(bool active);
     void follow(const Ref<Object>& stop);
 };

@@ -29,7 +29,8 @@ void LevelIntro::onEnable() {
     if (!CamScript) Log::warning("LevelIntro: the intro camera has no SmoothFollow");
 
     Object* first = CamDummies.empty() ? nullptr : CamDummies.front().CamDummy.get();
-    if (!first) Log::error("LevelIntro: " + object().path() + " has no first camera stop; the camera stays put");
+    if (!first)
+        Log::error("LevelIntro: " + object().path() + " has no first camera stop; the camera stays put");
     if (SmoothFollow* follow = CamScript.get(); follow && first) follow->target = first;
     if (cam && first && DontRotate) cam->object().setRotation(first->rotation());
     setAllActive(ToEnable, true);

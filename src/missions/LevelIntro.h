@@ -12,7 +12,7 @@
 namespace cb {
 
 class LevelIntro : public Component {
-public:
+  public:
     // The gameplay camera; may be unset.
     Ref<Camera> MainCam;
     // The gameplay camera's culling mask after the intro, and during it.
@@ -38,7 +38,7 @@ public:
     void SwitchDummy();
     void EndIt();
 
-private:
+  private:
     void showStop(const CamDummyDelay& stop);
 };
 

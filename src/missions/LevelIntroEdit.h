@@ -12,7 +12,7 @@
 namespace cb {
 
 class LevelIntroEdit : public Component {
-public:
+  public:
     // The gameplay camera; switched off for the intro, so the scene must set it.
     Ref<Camera> MainCam;
     LayerMask Before;

@@ -31,7 +31,8 @@ void startFade(ObjectiveHandler& h) {
 
 GameManager_KT70* manager() {
     GameManager_KT70* m = GameManager_KT70::instance.get();
-    if (!m) Log::error("ObjectiveHandler: the scene has no GameManager_KT70 to report the mission's success to");
+    if (!m)
+        Log::error("ObjectiveHandler: the scene has no GameManager_KT70 to report the mission's success to");
     return m;
 }
 
@@ -71,7 +72,8 @@ void ObjectiveHandler::Progressed() {
         return;
     }
 
-    Objective& done = AllObjectives[static_cast<std::size_t>(currentLevel)].All[static_cast<std::size_t>(Progress - 1)];
+    Objective& done =
+        AllObjectives[static_cast<std::size_t>(currentLevel)].All[static_cast<std::size_t>(Progress - 1)];
     for (AssociatedObject& a : done.AsociatedObjects) {
         Object* copy = a.Instanced.get();
         if (copy && !copy->destroying()) {
@@ -125,15 +127,24 @@ void ObjectiveHandler::level_caseScenerio() {
         }
         for (const ScriptStep& step : row.steps) {
             switch (step.kind) {
-                case ScriptStepKind::LogProgress: Log::info("Current " + std::to_string(Progress)); break;
-                case ScriptStepKind::Log: Log::info(step.text); break;
-                case ScriptStepKind::Show: checklastobjective(std::string(step.text)); break;
-                case ScriptStepKind::ProgressLater: invoke("Progressed", kScriptedAdvanceDelay); break;
+                case ScriptStepKind::LogProgress:
+                    Log::info("Current " + std::to_string(Progress));
+                    break;
+                case ScriptStepKind::Log:
+                    Log::info(step.text);
+                    break;
+                case ScriptStepKind::Show:
+                    checklastobjective(std::string(step.text));
+                    break;
+                case ScriptStepKind::ProgressLater:
+                    invoke("Progressed", kScriptedAdvanceDelay);
+                    break;
                 case ScriptStepKind::HideEntries: {
                     std::vector<AssociatedObject>& entries =
                         AllObjectives[static_cast<std::size_t>(row.mission)].All.front().AsociatedObjects;
                     for (std::int32_t e : step.entries) {
-                        if (Object* obj = entries[static_cast<std::size_t>(e)].AObject.get()) obj->setActive(false);
+                        if (Object* obj = entries[static_cast<std::size_t>(e)].AObject.get())
+                            obj->setActive(false);
                     }
                     break;
                 }
@@ -175,9 +186,17 @@ void setPlacedEnemies(ObjectiveHandler& h, bool active) {
 }
 }  // namespace
 
-void ObjectiveHandler::on_highlightedtext() { setPanel(*this, true); }
-void ObjectiveHandler::off_highlightedtext() { setPanel(*this, false); }
-void ObjectiveHandler::Pauseenemies() { setPlacedEnemies(*this, false); }
-void ObjectiveHandler::Resumeenemies() { setPlacedEnemies(*this, true); }
+void ObjectiveHandler::on_highlightedtext() {
+    setPanel(*this, true);
+}
+void ObjectiveHandler::off_highlightedtext() {
+    setPanel(*this, false);
+}
+void ObjectiveHandler::Pauseenemies() {
+    setPlacedEnemies(*this, false);
+}
+void ObjectiveHandler::Resumeenemies() {
+    setPlacedEnemies(*this, true);
+}
 
 }  // namespace cb

@@ -17,8 +17,8 @@ constexpr std::nullopt_t _ = std::nullopt;
 // Objective 1 of mission 4 replaces some of the common values of the change.
 // Columns: sight, notice, friend-hurt, min stand, max stand.
 const TuningRow kMission4Objective1[] = {
-    {0, {_, _, _, _, 30}},  {1, {_, _, _, _, 30}}, {2, {_, _, 25, _, 30}}, {3, {_, _, 15, _, _}},
-    {4, {_, _, 20, _, _}},  {5, {_, _, 20, _, _}}, {8, {_, _, 20, _, _}},
+    {0, {_, _, _, _, 30}}, {1, {_, _, _, _, 30}}, {2, {_, _, 25, _, 30}}, {3, {_, _, 15, _, _}},
+    {4, {_, _, 20, _, _}}, {5, {_, _, 20, _, _}}, {8, {_, _, 20, _, _}},
 };
 
 struct ChangeTuning {
@@ -29,7 +29,9 @@ struct ChangeTuning {
 const ChangeTuning kChangeTuning[] = {{4, 1, kMission4Objective1}};
 
 // What every AI character spawned by a change of objective gets first.
-AiDistances changeDistances(std::int32_t level) { return {25, 10, 10, 4, level == 4 ? 10.0f : 20.0f}; }
+AiDistances changeDistances(std::int32_t level) {
+    return {25, 10, 10, 4, level == 4 ? 10.0f : 20.0f};
+}
 
 std::span<const TuningRow> changeTuning(std::int32_t level, std::int32_t progress) {
     for (const ChangeTuning& t : kChangeTuning) {
@@ -84,7 +86,8 @@ void tune(const Objective& next, std::int32_t level, std::int32_t progress) {
     std::string missing;
     for (const TuningRow& row : changeTuning(level, progress)) {
         const auto index = static_cast<std::size_t>(row.index);
-        Object* copy = index < next.AsociatedObjects.size() ? next.AsociatedObjects[index].Instanced.get() : nullptr;
+        Object* copy =
+            index < next.AsociatedObjects.size() ? next.AsociatedObjects[index].Instanced.get() : nullptr;
         AIController* ai = copy ? copy->getComponent<AIController>() : nullptr;
         if (!ai) {
             missing += (missing.empty() ? "" : ", ") + std::to_string(row.index);
@@ -143,7 +146,8 @@ void ObjectiveHandler::OutOfViewProcess() {
     if (done) removeObjects(engine(), *done);
     spawnObjects(engine(), *next, currentLevel);
     tune(*next, currentLevel, Progress);
-    if (next->type == ObjectiveTypes::Kill) Enemies = static_cast<std::int32_t>(next->AsociatedObjects.size());
+    if (next->type == ObjectiveTypes::Kill)
+        Enemies = static_cast<std::int32_t>(next->AsociatedObjects.size());
     if (done && done->type == ObjectiveTypes::Rescue) {
         stopCarrying(w);
     } else if (done && done->type == ObjectiveTypes::Secure) {

@@ -19,7 +19,8 @@ TEST(CommandLine, HelpAndVersionGoToStdoutAndSucceed) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(run({"--help"}), 0);
     const std::string help = testing::internal::GetCapturedStdout();
-    for (const char* flag : {"--headless", "--scene", "--frames", "--seconds", "--seed", "--scenario", "--data-dir"}) {
+    for (const char* flag :
+         {"--headless", "--scene", "--frames", "--seconds", "--seed", "--scenario", "--data-dir"}) {
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
     }
     testing::internal::CaptureStdout();

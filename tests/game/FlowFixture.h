@@ -60,16 +60,18 @@ inline GameplaySetup flowSpec(int missions, std::function<void(cb::Engine&, cb::
         h.lastcheckpointtext = label->addComponent<Text>();
         panel->setActive(false);
         for (int i = 0; i < 4; ++i) {
-            if (Object* p = e.findIncludingInactive("Player" + std::to_string(i))) p->addComponent<Animator>();
+            if (Object* p = e.findIncludingInactive("Player" + std::to_string(i)))
+                p->addComponent<Animator>();
         }
         if (author) author(e, h);
-        while (static_cast<int>(h.AllObjectives.size()) < missions) h.AllObjectives.push_back(plainMission("M"));
+        while (static_cast<int>(h.AllObjectives.size()) < missions)
+            h.AllObjectives.push_back(plainMission("M"));
     };
     return setup;
 }
 
 class FlowTest : public GameTest {
-protected:
+  protected:
     // Loads the scene with `missions` missions in authored order, mission `level` to be played.
     void loadFlow(int level, int missions, std::function<void(cb::Engine&, cb::ObjectiveHandler&)> author) {
         cb::GlobalScripts::CurrLevelIndex = level;

@@ -88,7 +88,8 @@ inline void buildGameplay(cb::Engine& e, const GameplaySetup& setup) {
     };
     // Created first: the handler reads the controller's player when it is created.
     Object* missions = e.createObject("Missionhandler");
-    auto* mc = setup.missionControllerOnMissionhandler ? missions->addComponent<MissionController>() : nullptr;
+    auto* mc =
+        setup.missionControllerOnMissionhandler ? missions->addComponent<MissionController>() : nullptr;
     Object* handlerObject = e.createObject("ObjectiveHandler");
     auto* handler = handlerObject->addComponent<ObjectiveHandler>();
 

@@ -24,10 +24,13 @@ void addTour(Engine& e, int stops) {
     tour->Maincam = game;
     tour->introcam = tourCam;
     tour->campoint = e.createObject("CamPoint");
-    for (int i = 0; i < stops; ++i) tour->camposition.emplace_back(e.createObject("TourStop" + std::to_string(i)));
+    for (int i = 0; i < stops; ++i)
+        tour->camposition.emplace_back(e.createObject("TourStop" + std::to_string(i)));
 }
 
-camcontroller& tour(Engine& e) { return *e.findIncludingInactive("CamControl")->getComponent<camcontroller>(); }
+camcontroller& tour(Engine& e) {
+    return *e.findIncludingInactive("CamControl")->getComponent<camcontroller>();
+}
 std::string tourTarget(Engine& e) {
     const Object* t = e.findIncludingInactive("TourCam")->getComponent<SmoothFollow>()->target.get();
     return t ? t->name() : "none";

@@ -13,7 +13,8 @@ using T = ObjectiveTypes;
 
 std::array<float, 5> distancesOf(const Object* o) {
     const auto* ai = o->getComponent<AIController>();
-    return {ai->SightDistance, ai->NoticeDistance, ai->FriendHurtDistance, ai->MinStandDistance, ai->MaxStandDistance};
+    return {ai->SightDistance, ai->NoticeDistance, ai->FriendHurtDistance, ai->MinStandDistance,
+            ai->MaxStandDistance};
 }
 
 void threeSecures(Engine& e, ObjectiveHandler& h) {
@@ -41,8 +42,8 @@ TEST_F(FlowFade, AtAQuarterSecondPerFrameTheFadeTakesFiveFramesInAndFiveOut) {
     engine().frame(0.25);
     EXPECT_FALSE(active("/UICanvas/FadeImage"));
     EXPECT_FALSE(handler().fading || handler().fadeIn || handler().fadeOut);
-    const std::vector<std::string> expected = {"in: 0",    "in: 0.25",  "in: 0.5",  "in: 0.75", "in: 1",
-                                               "out: 1",   "out: 0.75", "out: 0.5", "out: 0.25", "out: 0"};
+    const std::vector<std::string> expected = {"in: 0",  "in: 0.25",  "in: 0.5",  "in: 0.75",  "in: 1",
+                                               "out: 1", "out: 0.75", "out: 0.5", "out: 0.25", "out: 0"};
     std::vector<std::string> got;
     for (const std::string& line : logTexts()) {
         if (line.rfind("in: ", 0) == 0 || line.rfind("out: ", 0) == 0) got.push_back(line);
@@ -85,7 +86,7 @@ TEST_F(FlowFade, TheNextFadeStartsWhereTheLastOneEnded) {
     startObjectives();
     handler().Progressed();
     while (handler().fadeIn) engine().frame(0.3);  // up to 1.2
-    finishFade(0.25);                               // down past 0
+    finishFade(0.25);                              // down past 0
     const float ended = fade().color.a;
     EXPECT_LT(ended, 0) << "not clamped";
     handler().Progressed();
@@ -102,8 +103,8 @@ TEST_F(FlowFade, TheChangeSwapsTheObjectsAndTunesTheNewCharacters) {
         Level m = plainMission("M1", 0);
         m.All.push_back(objective(T::Kill, {spawned(e, "Gone"), spawned(e, "Left", true, false),
                                             placed(e, "PlacedGone"), placed(e, "PlacedLeft", false)}));
-        m.All.push_back(objective(T::Kill, {spawned(e, "New", true, true, {3, 0, 4}), spawned(e, "Crate", false),
-                                            placed(e, "Shown")}));
+        m.All.push_back(objective(T::Kill, {spawned(e, "New", true, true, {3, 0, 4}),
+                                            spawned(e, "Crate", false), placed(e, "Shown")}));
         m.All.push_back(objective(T::Secure));
         h.AllObjectives.push_back(m);
     });
@@ -153,8 +154,9 @@ TEST_F(FlowFade, ACopyAlreadyDestroyedIsSkippedWhenItsObjectiveIsLeft) {
 
 TEST_F(FlowFade, MissionFoursSecondObjectiveGetsItsOwnTable) {
     const std::vector<std::array<float, 5>> expected = {
-        {25, 10, 10, 4, 30}, {25, 10, 10, 4, 30}, {25, 10, 25, 4, 30}, {25, 10, 15, 4, 10}, {25, 10, 20, 4, 10},
-        {25, 10, 20, 4, 10}, {25, 10, 10, 4, 10}, {25, 10, 10, 4, 10}, {25, 10, 20, 4, 10},
+        {25, 10, 10, 4, 30}, {25, 10, 10, 4, 30}, {25, 10, 25, 4, 30},
+        {25, 10, 15, 4, 10}, {25, 10, 20, 4, 10}, {25, 10, 20, 4, 10},
+        {25, 10, 10, 4, 10}, {25, 10, 10, 4, 10}, {25, 10, 20, 4, 10},
     };
     for (int level : {4, 3}) {
         SCOPED_TRACE("mission " + std::to_string(level));
@@ -171,9 +173,11 @@ TEST_F(FlowFade, MissionFoursSecondObjectiveGetsItsOwnTable) {
         for (std::size_t i = 0; i < 9; ++i) {
             std::array<float, 5> want = expected[i];
             if (level != 4) want = {25, 10, 10, 4, 20};
-            EXPECT_EQ(distancesOf(objectiveOf(level, 1).AsociatedObjects[i].Instanced.get()), want) << "entry " << i;
+            EXPECT_EQ(distancesOf(objectiveOf(level, 1).AsociatedObjects[i].Instanced.get()), want)
+                << "entry " << i;
         }
-        for (const std::string& line : logTexts()) EXPECT_EQ(line.find("objective 1 tuning"), std::string::npos) << line;
+        for (const std::string& line : logTexts())
+            EXPECT_EQ(line.find("objective 1 tuning"), std::string::npos) << line;
     }
 }
 
@@ -191,7 +195,9 @@ TEST_F(FlowFade, MissionFourWithFewerCharactersThanItsTableTunesThoseItHas) {
               (std::array<float, 5>{25, 10, 10, 4, 30}));
     EXPECT_EQ(distancesOf(objectiveOf(4, 1).AsociatedObjects[2].Instanced.get()),
               (std::array<float, 5>{25, 10, 25, 4, 30}));
-    EXPECT_EQ(logCount("mission 4 objective 1 tuning: no AI character at entries 1, 3, 4, 5, 8", LogLevel::Warning), 1);
+    EXPECT_EQ(
+        logCount("mission 4 objective 1 tuning: no AI character at entries 1, 3, 4, 5, 8", LogLevel::Warning),
+        1);
 }
 
 TEST_F(FlowFade, CarryingRunsFromAfterSecureToAfterRescue) {

@@ -116,9 +116,7 @@ TEST_F(FlowIntro, TheEndSetsUpTheObjectiveThenStartsPlayThenDeactivatesTheIntro)
     markLog();
     seconds(3.1);
     const std::vector<std::string> end = logTexts();
-    auto at = [&](const std::string& line) {
-        return std::find(end.begin(), end.end(), line) - end.begin();
-    };
+    auto at = [&](const std::string& line) { return std::find(end.begin(), end.end(), line) - end.begin(); };
     ASSERT_LT(at(" Initiate Play= "), static_cast<long>(end.size()));
     EXPECT_LT(at(" Initiate Play= "), at("current level0"));
     EXPECT_LT(at("current level0"), at("start play"));

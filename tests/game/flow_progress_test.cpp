@@ -140,7 +140,8 @@ TEST_F(FlowProgress, EachMissionsScriptRowRunsAtItsProgress) {
         handler().Progressed();
         for (const std::string& line : c.logs) EXPECT_EQ(logCount(line), 1) << line;
         if (c.logs.empty()) {
-            for (const std::string& line : logTexts()) EXPECT_EQ(line.rfind("Current", 0), std::string::npos) << line;
+            for (const std::string& line : logTexts())
+                EXPECT_EQ(line.rfind("Current", 0), std::string::npos) << line;
         }
         EXPECT_EQ(panelText(), c.shown.empty() ? "untouched" : c.shown);
     }
@@ -160,7 +161,8 @@ TEST_F(FlowProgress, ScriptedHidingOfMissionsElevenToFourteen) {
             for (int m = 0; m < 15; ++m) {
                 Level level = plainMission("M" + std::to_string(m), 5);
                 for (int i = 0; i < 4; ++i) {
-                    AssociatedObject a = placed(e, "Shown" + std::to_string(m) + "_" + std::to_string(i), false);
+                    AssociatedObject a =
+                        placed(e, "Shown" + std::to_string(m) + "_" + std::to_string(i), false);
                     a.AObject->setActive(true);
                     level.All[0].AsociatedObjects.push_back(a);
                 }
@@ -174,7 +176,8 @@ TEST_F(FlowProgress, ScriptedHidingOfMissionsElevenToFourteen) {
         handler().Progressed();
         for (int i = 0; i < 4; ++i) {
             const bool hide = std::find(c.hidden.begin(), c.hidden.end(), i) != c.hidden.end();
-            EXPECT_EQ(active("Shown" + std::to_string(c.level) + "_" + std::to_string(i)), !hide) << "entry " << i;
+            EXPECT_EQ(active("Shown" + std::to_string(c.level) + "_" + std::to_string(i)), !hide)
+                << "entry " << i;
         }
         seconds(3.1);
         EXPECT_EQ(handler().Progress, c.advances ? 3 : 2);
@@ -210,7 +213,8 @@ TEST_F(FlowProgress, CompletingTheLastObjectiveReportsSuccessOnceAndTidiesUpOnly
     auto author = [](Engine& e, ObjectiveHandler& h) {
         Level m = plainMission("M0", 0);
         m.All.push_back(objective(T::Secure));
-        m.All.push_back(objective(T::Rescue, {spawned(e, "Guard"), placed(e, "Hostage"), placed(e, "Stays", false)}));
+        m.All.push_back(
+            objective(T::Rescue, {spawned(e, "Guard"), placed(e, "Hostage"), placed(e, "Stays", false)}));
         h.AllObjectives.push_back(m);
     };
     loadFlow(0, 5, author);
@@ -285,7 +289,8 @@ TEST_F(FlowProgress, TheLastMissionReportsThatNoNextMissionExists) {
         } else {
             handler().Progressed();
         }
-        EXPECT_FALSE(find("/UICanvas/SuccessPanel/ContinueBtn")->activeSelf()) << "OnSuccessAfter(true) hides continue";
+        EXPECT_FALSE(find("/UICanvas/SuccessPanel/ContinueBtn")->activeSelf())
+            << "OnSuccessAfter(true) hides continue";
         EXPECT_EQ(GlobalScripts::CurrLevelIndex, 3);
         if (c.line) {
             EXPECT_EQ(logCount(c.line), 1);
@@ -335,7 +340,8 @@ TEST_F(FlowProgress, PauseAndResumeEnemiesSwitchOnlyTheKillObjectivesPlacedEnemi
     loadFlow(0, 5, [](Engine& e, ObjectiveHandler& h) {
         Level m = plainMission("M0", 0);
         m.All.push_back(objective(T::Secure, {placed(e, "SecureThing")}));
-        m.All.push_back(objective(T::Kill, {placed(e, "Placed"), placed(e, "Kept", false), spawned(e, "Copy")}));
+        m.All.push_back(
+            objective(T::Kill, {placed(e, "Placed"), placed(e, "Kept", false), spawned(e, "Copy")}));
         m.All.push_back(objective(T::Secure));
         h.AllObjectives.push_back(m);
     });

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/engine/Engine.h"
@@ -95,9 +95,15 @@ bool Application::openUrl(std::string_view url) {
     return ok;
 }
 
-void Application::setOpener(std::string program) { state().opener = std::move(program); }
-void Application::setLauncher(Launcher launcher) { state().launcher = std::move(launcher); }
-void Application::resetLauncher() { state().launcher = nullptr; }
+void Application::setOpener(std::string program) {
+    state().opener = std::move(program);
+}
+void Application::setLauncher(Launcher launcher) {
+    state().launcher = std::move(launcher);
+}
+void Application::resetLauncher() {
+    state().launcher = nullptr;
+}
 
 void Application::reap() {
     auto& children = state().children;

@@ -8,7 +8,7 @@
 namespace cb {
 
 class Application {
-public:
+  public:
     // Asks the running engine to stop after this frame.
     static void quit();
 

@@ -32,7 +32,9 @@ bool Assets::readText(const std::string& path, std::string* text, std::string* e
 }
 
 namespace {
-std::string cacheKey(std::type_index type, const std::string& path) { return std::string(type.name()) + "|" + path; }
+std::string cacheKey(std::type_index type, const std::string& path) {
+    return std::string(type.name()) + "|" + path;
+}
 }  // namespace
 
 std::shared_ptr<Asset> Assets::load(std::type_index type, const std::string& path, std::string* error) {

@@ -13,7 +13,7 @@ namespace cb {
 bool readWholeFile(const std::string& file, std::string* contents);
 
 class Asset {
-public:
+  public:
     virtual ~Asset() = default;
     std::string path;  // as written in scene files, relative to the asset folder
 };
@@ -29,7 +29,7 @@ struct AssetRef {
 };
 
 class Assets {
-public:
+  public:
     using Loader = std::function<std::shared_ptr<Asset>(const std::string& path, std::string* error)>;
     static Assets& get();
 
@@ -62,7 +62,7 @@ public:
     void put(std::type_index type, const std::string& path, std::shared_ptr<Asset> asset);
     void clearCache() { cache_.clear(); }
 
-private:
+  private:
     std::string root_;
     std::unordered_map<std::type_index, Loader> loaders_;
     std::unordered_map<std::string, std::shared_ptr<Asset>> cache_;

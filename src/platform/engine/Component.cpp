@@ -12,14 +12,20 @@ void Component::setEnabled(bool enabled) {
     if (object_) engine().setComponentEnabled(this, enabled);
 }
 
-void Component::invoke(std::string_view op, float seconds) { engine().invoke(this, op, seconds); }
+void Component::invoke(std::string_view op, float seconds) {
+    engine().invoke(this, op, seconds);
+}
 
 void Component::invoke(std::string_view op, float seconds, Value arg) {
     engine().invoke(this, op, seconds, std::move(arg));
 }
 
-void Component::startRoutine(Routine routine) { engine().startRoutine(this, std::move(routine)); }
+void Component::startRoutine(Routine routine) {
+    engine().startRoutine(this, std::move(routine));
+}
 
-void Component::stopAllRoutines() { engine().stopAllRoutines(this); }
+void Component::stopAllRoutines() {
+    engine().stopAllRoutines(this);
+}
 
 }  // namespace cb

@@ -15,7 +15,7 @@ namespace cb {
 class TypeInfo;
 
 class Component : public Handled {
-public:
+  public:
     Component() = default;
     Component(const Component&) : Handled() {}
     Component& operator=(const Component&) { return *this; }
@@ -54,14 +54,14 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
-private:
+  private:
     friend class Engine;
     friend class Object;
     Object* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;   // onCreate has run
-    bool live_ = false;      // enabled, active in hierarchy and started: receives per-frame calls
+    bool created_ = false;  // onCreate has run
+    bool live_ = false;     // enabled, active in hierarchy and started: receives per-frame calls
     bool started_ = false;
     bool startQueued_ = false;
     bool callbacksOn_ = false;  // onEnable has run without a matching onDisable

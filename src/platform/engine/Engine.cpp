@@ -14,7 +14,9 @@ constexpr double kTimeEpsilon = 1e-6;  // keeps sums of frame times from missing
 enum { kPhysicsStep, kFrame, kLateFrame };
 }  // namespace
 
-Engine::Engine() : previous_(gCurrent) { gCurrent = this; }
+Engine::Engine() : previous_(gCurrent) {
+    gCurrent = this;
+}
 
 Engine::~Engine() {
     std::vector<Object*> all;
@@ -35,9 +37,13 @@ Engine& Engine::current() {
     return *gCurrent;
 }
 
-bool Engine::exists() { return gCurrent != nullptr; }
+bool Engine::exists() {
+    return gCurrent != nullptr;
+}
 
-void Engine::addSubsystem(std::unique_ptr<Subsystem> s) { subsystems_.push_back(std::move(s)); }
+void Engine::addSubsystem(std::unique_ptr<Subsystem> s) {
+    subsystems_.push_back(std::move(s));
+}
 
 // ---- the frame ----------------------------------------------------------------------------------
 
@@ -47,7 +53,8 @@ void Engine::runFrames(int n, double frameSeconds) {
 
 void Engine::frame(double realSeconds) {
     gCurrent = this;
-    const float dt = static_cast<float>(std::clamp(realSeconds, 0.0, static_cast<double>(time_.maximumDeltaTime)));
+    const float dt =
+        static_cast<float>(std::clamp(realSeconds, 0.0, static_cast<double>(time_.maximumDeltaTime)));
     time_.frameCount += 1;
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
@@ -142,7 +149,8 @@ void Engine::removeFromLists(Component* c) {
 // ---- component and object state -------------------------------------------------------------------
 
 void Engine::refreshLive(Component* c) {
-    c->live_ = c->enabled_ && c->started_ && c->callbacksOn_ && !c->destroying_ && c->object_->activeInHierarchy();
+    c->live_ =
+        c->enabled_ && c->started_ && c->callbacksOn_ && !c->destroying_ && c->object_->activeInHierarchy();
 }
 
 void Engine::componentAdded(Component* c) {
@@ -238,13 +246,16 @@ void Engine::commit(Batch& batch) {
     }
 }
 
-Object* Engine::instantiate(const Template& tpl, Object* parent) { return copyTemplate(tpl, parent, nullptr, nullptr); }
+Object* Engine::instantiate(const Template& tpl, Object* parent) {
+    return copyTemplate(tpl, parent, nullptr, nullptr);
+}
 
 Object* Engine::instantiate(const Template& tpl, Vec3 position, Quat rotation, Object* parent) {
     return copyTemplate(tpl, parent, &position, &rotation);
 }
 
-Object* Engine::copyTemplate(const Template& tpl, Object* parent, const Vec3* position, const Quat* rotation) {
+Object* Engine::copyTemplate(const Template& tpl, Object* parent, const Vec3* position,
+                             const Quat* rotation) {
     Batch batch;
     batches_.push_back(&batch);
     Object* root = tpl.build(parent);
@@ -279,7 +290,8 @@ Object* Engine::instantiate(const Object& original, Vec3 position, Quat rotation
     return root;
 }
 
-Object* Engine::cloneTree(const Object& src, Object* parent, std::vector<std::pair<const Object*, Object*>>& map) {
+Object* Engine::cloneTree(const Object& src, Object* parent,
+                          std::vector<std::pair<const Object*, Object*>>& map) {
     Object* o = createObject(src.name(), parent);
     o->tag_ = src.tag_;
     o->layer_ = src.layer_;
@@ -306,8 +318,12 @@ namespace {
 // Calls `fn` for every object or component reference held in the value at `p`.
 void walkRefs(void* p, const FieldType& type, const std::function<void(RefBase&, bool isComponent)>& fn) {
     switch (type.kind) {
-        case FieldKind::ObjectRef: fn(*static_cast<RefBase*>(p), false); break;
-        case FieldKind::ComponentRef: fn(*static_cast<RefBase*>(p), true); break;
+        case FieldKind::ObjectRef:
+            fn(*static_cast<RefBase*>(p), false);
+            break;
+        case FieldKind::ComponentRef:
+            fn(*static_cast<RefBase*>(p), true);
+            break;
         case FieldKind::List:
         case FieldKind::Array: {
             const std::size_t n = type.size(p);
@@ -319,7 +335,8 @@ void walkRefs(void* p, const FieldType& type, const std::function<void(RefBase&,
                 for (const Field& f : r->fields) walkRefs(f.in(p), *f.type, fn);
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 }  // namespace
@@ -463,16 +480,18 @@ void Engine::destroyRoots(const std::vector<Object*>& roots, bool callbacks) {
             siblings.erase(std::find(siblings.begin(), siblings.end(), root));
         }
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [&](Object* o) { return dead.count(o) != 0; }),
-                   objects_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(), [&](Object* o) { return dead.count(o) != 0; }),
+        objects_.end());
     // Components first, so none outlives its object even for a moment.
     for (Object* o : doomed) {
         o->componentList_.clear();
         o->components_.clear();
         o->children_.clear();
     }
-    owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [&](auto& p) { return dead.count(p.get()) != 0; }),
-                 owned_.end());
+    owned_.erase(
+        std::remove_if(owned_.begin(), owned_.end(), [&](auto& p) { return dead.count(p.get()) != 0; }),
+        owned_.end());
 }
 
 void Engine::keepAcrossLoads(Object* object) {
@@ -526,9 +545,13 @@ Object* findIn(const std::vector<Object*>& objects, std::string_view nameOrPath,
 }
 }  // namespace
 
-Object* Engine::find(std::string_view nameOrPath) const { return findIn(objects_, nameOrPath, false); }
+Object* Engine::find(std::string_view nameOrPath) const {
+    return findIn(objects_, nameOrPath, false);
+}
 
-Object* Engine::findIncludingInactive(std::string_view nameOrPath) const { return findIn(objects_, nameOrPath, true); }
+Object* Engine::findIncludingInactive(std::string_view nameOrPath) const {
+    return findIn(objects_, nameOrPath, true);
+}
 
 Component* Engine::findComponent(const TypeInfo& type, bool includeInactive) const {
     for (Object* o : objects_) {
@@ -556,7 +579,8 @@ bool Engine::invoke(Component* target, std::string_view opName, float seconds, V
         Log::error("scheduled call: " + target->type().name + " has no operation " + std::string(opName));
         return false;
     }
-    invokes_.push({time_.time + std::max(0.0f, seconds), ++seq_, time_.frameCount, RefBase(target), op, std::move(arg)});
+    invokes_.push({time_.time + std::max(0.0f, seconds), ++seq_, time_.frameCount, RefBase(target), op,
+                   std::move(arg)});
     return true;
 }
 
@@ -572,7 +596,8 @@ void Engine::runInvokes() {
         }
         if (auto* c = static_cast<Component*>(call.target.target()); c && !c->destroying_) {
             std::string error;
-            if (!callOp(c, *call.op, call.arg, &error)) Log::error("scheduled call " + call.op->name + ": " + error);
+            if (!callOp(c, *call.op, call.arg, &error))
+                Log::error("scheduled call " + call.op->name + ": " + error);
         }
     }
     for (Invoke& call : notYet) invokes_.push(std::move(call));
@@ -607,14 +632,18 @@ void Engine::advance(Routine::Handle h) {
 
 bool Engine::ready(Routine::promise_type& p) const {
     switch (p.wait) {
-        case Routine::WaitKind::None: return true;
+        case Routine::WaitKind::None:
+            return true;
         case Routine::WaitKind::Seconds:
             return time_.frameCount > p.frame && time_.time + kTimeEpsilon >= p.until;
         case Routine::WaitKind::Realtime:
             return time_.frameCount > p.frame && time_.unscaledTime + kTimeEpsilon >= p.until;
-        case Routine::WaitKind::Frame: return time_.frameCount > p.frame;
-        case Routine::WaitKind::Until: return p.condition && p.condition();
-        case Routine::WaitKind::Child: return false;
+        case Routine::WaitKind::Frame:
+            return time_.frameCount > p.frame;
+        case Routine::WaitKind::Until:
+            return p.condition && p.condition();
+        case Routine::WaitKind::Child:
+            return false;
     }
     return false;
 }
@@ -663,8 +692,10 @@ void Engine::sweepRoutines() {
     std::vector<RoutineEntry> keep;
     std::vector<Routine::Handle> dead;
     for (RoutineEntry& r : routines_) {
-        if (r.owner.target()) keep.push_back(r);
-        else if (r.handle) dead.push_back(r.handle);
+        if (r.owner.target())
+            keep.push_back(r);
+        else if (r.handle)
+            dead.push_back(r.handle);
     }
     routines_.swap(keep);
     for (Routine::Handle h : dead) h.destroy();
@@ -799,7 +830,9 @@ void Engine::unloadScene() {
 
 // ---- application ----------------------------------------------------------------------------------
 
-void Engine::setStore(std::unique_ptr<Store> store) { store_ = std::move(store); }
+void Engine::setStore(std::unique_ptr<Store> store) {
+    store_ = std::move(store);
+}
 
 Store& Engine::store() {
     if (!store_) throw std::logic_error("the engine has no store");

@@ -28,7 +28,7 @@ class Store;
 
 // A part of the engine that hooks into the frame (physics, drawing, sound).
 class Subsystem {
-public:
+  public:
     virtual ~Subsystem() = default;
     virtual void fixedStep(float /*dt*/) {}
     virtual void lateFrame() {}
@@ -45,7 +45,7 @@ struct SceneSource {
 };
 
 struct TimeState {
-    double time = 0;           // game time, scaled
+    double time = 0;  // game time, scaled
     double unscaledTime = 0;
     double fixedTime = 0;
     float deltaTime = 0;
@@ -58,7 +58,7 @@ struct TimeState {
 };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -159,7 +159,7 @@ public:
     void setComponentEnabled(Component* c, bool enabled);
     void objectActivationChanged(Object* root);
 
-private:
+  private:
     struct Invoke {
         double due;
         std::uint64_t seq;

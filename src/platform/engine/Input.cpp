@@ -11,19 +11,42 @@ struct NamedKey {
     Key key;
 };
 constexpr NamedKey kNamed[] = {
-    {"None", Key::None}, {"Backspace", Key::Backspace}, {"Tab", Key::Tab}, {"Return", Key::Return},
-    {"Enter", Key::Return}, {"Pause", Key::Pause}, {"Escape", Key::Escape}, {"Space", Key::Space},
-    {"Delete", Key::Delete}, {"UpArrow", Key::UpArrow}, {"DownArrow", Key::DownArrow},
-    {"RightArrow", Key::RightArrow}, {"LeftArrow", Key::LeftArrow}, {"Insert", Key::Insert},
-    {"Home", Key::Home}, {"End", Key::End}, {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},
-    {"RightShift", Key::RightShift}, {"LeftShift", Key::LeftShift}, {"RightControl", Key::RightControl},
-    {"LeftControl", Key::LeftControl}, {"RightAlt", Key::RightAlt}, {"LeftAlt", Key::LeftAlt},
-    {"KeypadPeriod", Key::KeypadPeriod}, {"KeypadDivide", Key::KeypadDivide},
-    {"KeypadMultiply", Key::KeypadMultiply}, {"KeypadMinus", Key::KeypadMinus},
-    {"KeypadPlus", Key::KeypadPlus}, {"KeypadEnter", Key::KeypadEnter}, {"KeypadEquals", Key::KeypadEquals},
+    {"None", Key::None},
+    {"Backspace", Key::Backspace},
+    {"Tab", Key::Tab},
+    {"Return", Key::Return},
+    {"Enter", Key::Return},
+    {"Pause", Key::Pause},
+    {"Escape", Key::Escape},
+    {"Space", Key::Space},
+    {"Delete", Key::Delete},
+    {"UpArrow", Key::UpArrow},
+    {"DownArrow", Key::DownArrow},
+    {"RightArrow", Key::RightArrow},
+    {"LeftArrow", Key::LeftArrow},
+    {"Insert", Key::Insert},
+    {"Home", Key::Home},
+    {"End", Key::End},
+    {"PageUp", Key::PageUp},
+    {"PageDown", Key::PageDown},
+    {"RightShift", Key::RightShift},
+    {"LeftShift", Key::LeftShift},
+    {"RightControl", Key::RightControl},
+    {"LeftControl", Key::LeftControl},
+    {"RightAlt", Key::RightAlt},
+    {"LeftAlt", Key::LeftAlt},
+    {"KeypadPeriod", Key::KeypadPeriod},
+    {"KeypadDivide", Key::KeypadDivide},
+    {"KeypadMultiply", Key::KeypadMultiply},
+    {"KeypadMinus", Key::KeypadMinus},
+    {"KeypadPlus", Key::KeypadPlus},
+    {"KeypadEnter", Key::KeypadEnter},
+    {"KeypadEquals", Key::KeypadEquals},
 };
 
-bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool startsWith(std::string_view s, std::string_view p) {
+    return s.substr(0, p.size()) == p;
+}
 
 bool numberAfter(std::string_view s, std::size_t from, int* out) {
     if (from >= s.size()) return false;
@@ -98,7 +121,8 @@ void Input::press(Key k) {
 
 void Input::reset() {
     for (int k = 1; k < kKeyCount; ++k) {
-        if (held_[static_cast<std::size_t>(k)]) queue_.push_back({Event::KeyChange, static_cast<Key>(k), false, 0, 0, {}});
+        if (held_[static_cast<std::size_t>(k)])
+            queue_.push_back({Event::KeyChange, static_cast<Key>(k), false, 0, 0, {}});
     }
     touches_.clear();
     axes_.clear();
@@ -141,9 +165,11 @@ float Input::axis(std::string_view name) const {
     if (auto it = axes_.find(std::string(name)); it != axes_.end()) device = it->second;
     float keys = 0;
     if (name == "Horizontal") {
-        keys = static_cast<float>((held(Key::D) || held(Key::RightArrow)) - (held(Key::A) || held(Key::LeftArrow)));
+        keys = static_cast<float>((held(Key::D) || held(Key::RightArrow)) -
+                                  (held(Key::A) || held(Key::LeftArrow)));
     } else if (name == "Vertical") {
-        keys = static_cast<float>((held(Key::W) || held(Key::UpArrow)) - (held(Key::S) || held(Key::DownArrow)));
+        keys =
+            static_cast<float>((held(Key::W) || held(Key::UpArrow)) - (held(Key::S) || held(Key::DownArrow)));
     }
     return std::fabs(device) > std::fabs(keys) ? device : keys;
 }

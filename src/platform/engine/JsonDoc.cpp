@@ -17,7 +17,7 @@ struct Failure {
 }  // namespace
 
 class JsonParser {
-public:
+  public:
     explicit JsonParser(JsonDoc& doc) : d_(doc), s_(doc.text_) {}
 
     void run() {
@@ -28,7 +28,7 @@ public:
         if (p_ < s_.size()) fail("unexpected text after the JSON value");
     }
 
-private:
+  private:
     using Type = JsonValue::Type;
 
     [[noreturn]] void fail(std::string what) { throw Failure{p_, std::move(what)}; }
@@ -59,8 +59,10 @@ private:
         ws();
         if (p_ >= s_.size()) unexpected();
         switch (s_[p_]) {
-            case '{': return object(depth + 1);
-            case '[': return array(depth + 1);
+            case '{':
+                return object(depth + 1);
+            case '[':
+                return array(depth + 1);
             case '"': {
                 const std::uint32_t n = add(Type::String);
                 JsonDoc::Str str = string();
@@ -70,10 +72,14 @@ private:
                 node.unescaped = str.unescaped;
                 return n;
             }
-            case 't': return literal("true", Type::Bool, true);
-            case 'f': return literal("false", Type::Bool, false);
-            case 'n': return literal("null", Type::Null, false);
-            default: return number();
+            case 't':
+                return literal("true", Type::Bool, true);
+            case 'f':
+                return literal("false", Type::Bool, false);
+            case 'n':
+                return literal("null", Type::Null, false);
+            default:
+                return number();
         }
     }
 
@@ -144,7 +150,8 @@ private:
         while (p_ < s_.size()) {
             const unsigned char ch = static_cast<unsigned char>(s_[p_]);
             if (ch == '"') {
-                JsonDoc::Str out{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(p_ - start), false};
+                JsonDoc::Str out{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(p_ - start),
+                                 false};
                 ++p_;
                 return out;
             }
@@ -162,7 +169,8 @@ private:
             const unsigned char ch = static_cast<unsigned char>(s_[p_]);
             if (ch == '"') {
                 ++p_;
-                return {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(out.size() - offset), true};
+                return {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(out.size() - offset),
+                        true};
             }
             if (ch < 0x20) fail("control character in a string");
             if (ch != '\\') {
@@ -174,16 +182,36 @@ private:
             if (p_ >= s_.size()) fail("unexpected end of file in a string");
             const char esc = s_[p_++];
             switch (esc) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
-                case 'u': unicode(out); break;
-                default: --p_; fail(std::string("bad escape \\") + esc);
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'u':
+                    unicode(out);
+                    break;
+                default:
+                    --p_;
+                    fail(std::string("bad escape \\") + esc);
             }
         }
     }
@@ -194,10 +222,14 @@ private:
         for (int k = 0; k < 4; ++k) {
             const char ch = s_[p_++];
             v <<= 4;
-            if (ch >= '0' && ch <= '9') v |= static_cast<unsigned>(ch - '0');
-            else if (ch >= 'a' && ch <= 'f') v |= static_cast<unsigned>(ch - 'a' + 10);
-            else if (ch >= 'A' && ch <= 'F') v |= static_cast<unsigned>(ch - 'A' + 10);
-            else fail("bad \\u escape");
+            if (ch >= '0' && ch <= '9')
+                v |= static_cast<unsigned>(ch - '0');
+            else if (ch >= 'a' && ch <= 'f')
+                v |= static_cast<unsigned>(ch - 'a' + 10);
+            else if (ch >= 'A' && ch <= 'F')
+                v |= static_cast<unsigned>(ch - 'A' + 10);
+            else
+                fail("bad \\u escape");
         }
         return v;
     }
@@ -277,7 +309,8 @@ private:
                 ws();
                 if (p_ >= s_.size() || s_[p_] != '"') {
                     if (p_ >= s_.size()) unexpected();
-                    fail(s_[p_] == '}' && memberScratch_.size() > base ? "expected a key after ','" : "expected a string key");
+                    fail(s_[p_] == '}' && memberScratch_.size() > base ? "expected a key after ','"
+                                                                       : "expected a string key");
                 }
                 const std::size_t keyAt = p_;
                 const JsonDoc::Str key = string();
@@ -364,7 +397,8 @@ bool JsonDoc::parse(std::string text, std::string* error) {
                 lineStart = i + 1;
             }
         }
-        *error = "line " + std::to_string(line) + ", column " + std::to_string(f.at - lineStart + 1) + ": " + f.what;
+        *error = "line " + std::to_string(line) + ", column " + std::to_string(f.at - lineStart + 1) + ": " +
+                 f.what;
         nodes_.clear();
         nodes_.emplace_back();  // a null root, so a failed document still reads safely
         null_ = 0;
@@ -374,35 +408,53 @@ bool JsonDoc::parse(std::string text, std::string* error) {
 
 // ---- reading ----------------------------------------------------------------------------------------
 
-JsonValue::Type JsonValue::type() const { return doc_->nodes_[index_].type; }
+JsonValue::Type JsonValue::type() const {
+    return doc_->nodes_[index_].type;
+}
 
 const char* JsonValue::typeName() const {
     switch (type()) {
-        case Type::Null: return "null";
-        case Type::Bool: return "boolean";
+        case Type::Null:
+            return "null";
+        case Type::Bool:
+            return "boolean";
         case Type::Int:
         case Type::Unsigned:
-        case Type::Float: return "number";
-        case Type::String: return "string";
-        case Type::Array: return "array";
-        case Type::Object: return "object";
+        case Type::Float:
+            return "number";
+        case Type::String:
+            return "string";
+        case Type::Array:
+            return "array";
+        case Type::Object:
+            return "object";
     }
     return "?";
 }
 
-bool JsonValue::boolean() const { return doc_->nodes_[index_].b; }
+bool JsonValue::boolean() const {
+    return doc_->nodes_[index_].b;
+}
 
-std::int64_t JsonValue::integer() const { return doc_->nodes_[index_].i; }
+std::int64_t JsonValue::integer() const {
+    return doc_->nodes_[index_].i;
+}
 
-std::uint64_t JsonValue::unsignedInteger() const { return doc_->nodes_[index_].u; }
+std::uint64_t JsonValue::unsignedInteger() const {
+    return doc_->nodes_[index_].u;
+}
 
 double JsonValue::number() const {
     const JsonDoc::Node& n = doc_->nodes_[index_];
     switch (n.type) {
-        case Type::Int: return static_cast<double>(n.i);
-        case Type::Unsigned: return static_cast<double>(n.u);
-        case Type::Float: return n.d;
-        default: return 0;
+        case Type::Int:
+            return static_cast<double>(n.i);
+        case Type::Unsigned:
+            return static_cast<double>(n.u);
+        case Type::Float:
+            return n.d;
+        default:
+            return 0;
     }
 }
 

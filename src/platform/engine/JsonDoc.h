@@ -12,7 +12,7 @@ namespace cb {
 class JsonDoc;
 
 class JsonValue {
-public:
+  public:
     enum class Type : std::uint8_t { Null, Bool, Int, Unsigned, Float, String, Array, Object };
 
     JsonValue(const JsonDoc* doc, std::uint32_t index) : doc_(doc), index_(index) {}
@@ -27,11 +27,11 @@ public:
     bool isObject() const { return type() == Type::Object; }
 
     bool boolean() const;
-    std::int64_t integer() const;    // Int
+    std::int64_t integer() const;           // Int
     std::uint64_t unsignedInteger() const;  // Unsigned: integers above the int64 range
-    double number() const;           // any number
-    std::string_view str() const;    // String
-    std::string_view text() const;   // a number or literal as written
+    double number() const;                  // any number
+    std::string_view str() const;           // String
+    std::string_view text() const;          // a number or literal as written
 
     // Arrays and objects.
     std::size_t size() const;
@@ -42,18 +42,18 @@ public:
     bool has(std::string_view name) const;
     JsonValue get(std::string_view name) const;
 
-private:
+  private:
     const JsonDoc* doc_;
     std::uint32_t index_;
 };
 
 class JsonDoc {
-public:
+  public:
     // Parses `text`; false with `error` = "line L, column C: what" when it is not one JSON value.
     bool parse(std::string text, std::string* error);
     JsonValue root() const { return {this, 0}; }
 
-private:
+  private:
     friend class JsonValue;
     friend class JsonParser;
     struct Str {

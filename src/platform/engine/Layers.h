@@ -7,7 +7,7 @@
 namespace cb {
 
 class Layers {
-public:
+  public:
     static constexpr int count = 32;
     // Names layer `index` (0..31); an empty name clears it.
     static void setName(int index, std::string name);

@@ -16,9 +16,12 @@ LogState& state() {
 }
 const char* prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Warning: return "warning: ";
-        case LogLevel::Error: return "error: ";
-        default: return "";
+        case LogLevel::Warning:
+            return "warning: ";
+        case LogLevel::Error:
+            return "error: ";
+        default:
+            return "";
     }
 }
 }  // namespace
@@ -36,19 +39,27 @@ void Log::write(LogLevel level, std::string_view text) {
     s.lines.push_back({level, std::string(text)});
 }
 
-const std::vector<LogLine>& Log::lines() { return state().lines; }
+const std::vector<LogLine>& Log::lines() {
+    return state().lines;
+}
 void Log::clear() {
     state().dropped += state().lines.size();
     state().lines.clear();
 }
-std::size_t Log::written() { return state().dropped + state().lines.size(); }
+std::size_t Log::written() {
+    return state().dropped + state().lines.size();
+}
 std::vector<LogLine> Log::since(std::size_t mark) {
     const LogState& s = state();
     const std::size_t first = mark > s.dropped ? mark - s.dropped : 0;
     if (first >= s.lines.size()) return {};
     return {s.lines.begin() + static_cast<std::ptrdiff_t>(first), s.lines.end()};
 }
-void Log::setEcho(bool echo) { state().echo = echo; }
-void Log::setCapacity(std::size_t lines) { state().capacity = lines < 2 ? 2 : lines; }
+void Log::setEcho(bool echo) {
+    state().echo = echo;
+}
+void Log::setCapacity(std::size_t lines) {
+    state().capacity = lines < 2 ? 2 : lines;
+}
 
 }  // namespace cb

@@ -74,7 +74,8 @@ Quat slerp(const Quat& a, const Quat& b0, float t) {
         d = -d;
     }
     if (d > 0.9995f) {
-        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+        return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                    a.w + (b.w - a.w) * t}
             .normalized();
     }
     const float th = std::acos(d);

@@ -40,16 +40,30 @@ struct Vec3 {
     static constexpr Vec3 right() { return {1, 0, 0}; }
 };
 
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
-constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
+constexpr float dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
-constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+constexpr Vec3 scale(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+inline float distance(Vec3 a, Vec3 b) {
+    return (a - b).length();
+}
+constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
+inline float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep) {
     const Vec3 d = to - from;
     const float l = d.length();
@@ -63,7 +77,9 @@ inline float deltaAngle(float from, float to) {
     return d;
 }
 // Interpolates angles the short way round.
-inline float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * t; }
+inline float lerpAngle(float a, float b, float t) {
+    return a + deltaAngle(a, b) * t;
+}
 
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;

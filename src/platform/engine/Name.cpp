@@ -67,7 +67,9 @@ NameId intern(std::string_view name) {
     return found != kNoName ? found : n.add(name, h);
 }
 
-NameId findName(std::string_view name) { return names().find(name, Names::hashOf(name)); }
+NameId findName(std::string_view name) {
+    return names().find(name, Names::hashOf(name));
+}
 
 const std::string& nameOf(NameId id) {
     const Names& n = names();

@@ -6,7 +6,9 @@
 
 namespace cb {
 
-Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) { acquireHandle(); }
+Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+    acquireHandle();
+}
 
 Object::~Object() = default;
 
@@ -112,7 +114,9 @@ void Object::setParent(Object* parent, bool keepWorldTransform) {
     if (built_) engine_->objectActivationChanged(this);
 }
 
-void Object::touch() { ++version_; }
+void Object::touch() {
+    ++version_;
+}
 
 std::uint64_t Object::transformVersion() const {
     std::uint64_t v = 0;
@@ -120,13 +124,21 @@ std::uint64_t Object::transformVersion() const {
     return v;
 }
 
-Vec3 Object::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+Vec3 Object::position() const {
+    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
 
-Quat Object::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_; }
+Quat Object::rotation() const {
+    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+}
 
-Vec3 Object::lossyScale() const { return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_; }
+Vec3 Object::lossyScale() const {
+    return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_;
+}
 
-Vec3 Object::transformPoint(Vec3 local) const { return position() + rotation() * scale(lossyScale(), local); }
+Vec3 Object::transformPoint(Vec3 local) const {
+    return position() + rotation() * scale(lossyScale(), local);
+}
 
 Vec3 Object::inverseTransformPoint(Vec3 world) const {
     const Vec3 s = lossyScale();

@@ -16,7 +16,7 @@ class Engine;
 class TypeInfo;
 
 class Object : public Handled {
-public:
+  public:
     ~Object() override;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -57,9 +57,18 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; touch(); }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); touch(); }
-    void setLocalScale(Vec3 s) { localScale_ = s; touch(); }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        touch();
+    }
+    void setLocalRotation(Quat q) {
+        localRotation_ = q.normalized();
+        touch();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        touch();
+    }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
 
@@ -106,7 +115,7 @@ public:
     int sceneHandle() const { return scene_; }
     Engine& engine() const { return *engine_; }
 
-private:
+  private:
     friend class Engine;
     friend class Component;
     Object(Engine& engine, std::string name);

@@ -6,7 +6,7 @@
 namespace cb {
 
 class Random {
-public:
+  public:
     static void seed(std::uint64_t s) { gen().seed(s); }
     // A float in [min, max].
     static float range(float min, float max) {
@@ -20,7 +20,7 @@ public:
     }
     static float value() { return range(0.0f, 1.0f); }
 
-private:
+  private:
     static std::mt19937_64& gen() {
         static std::mt19937_64 g(20261223u);
         return g;

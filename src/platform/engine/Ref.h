@@ -10,7 +10,7 @@ namespace cb {
 class Handled;
 
 class HandleTable {
-public:
+  public:
     struct Slot {
         Handled* ptr = nullptr;
         std::uint32_t generation = 0;
@@ -28,18 +28,20 @@ public:
     }
     std::uint32_t generation(std::uint32_t index) const { return slots_[index].generation; }
 
-private:
+  private:
     std::vector<Slot> slots_;  // slot 0 is never used: a zeroed reference is empty
     std::vector<std::uint32_t> free_;
 };
 
 // Constant-initialised, so reading a reference costs no start-up guard.
 inline constinit HandleTable gHandleTable{};
-inline HandleTable& HandleTable::get() { return gHandleTable; }
+inline HandleTable& HandleTable::get() {
+    return gHandleTable;
+}
 
 // Base of everything a reference can point at.
 class Handled {
-public:
+  public:
     Handled() = default;
     Handled(const Handled&) : Handled() {}
     Handled& operator=(const Handled&) { return *this; }
@@ -48,7 +50,7 @@ public:
     std::uint32_t handleIndex() const { return index_; }
     std::uint32_t handleGeneration() const { return index_ ? HandleTable::get().generation(index_) : 0; }
 
-protected:
+  protected:
     void acquireHandle() {
         if (!index_) index_ = HandleTable::get().add(this);
     }
@@ -57,7 +59,7 @@ protected:
         index_ = 0;
     }
 
-private:
+  private:
     std::uint32_t index_ = 0;
 };
 
@@ -83,7 +85,7 @@ struct RefBase {
 
 template <class T>
 class Ref : public RefBase {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(const T* t) : RefBase(t) {}

@@ -1,31 +1,49 @@
 #include "platform/engine/Registry.h"
 
-#include "platform/engine/Engine.h"
-
 #include <algorithm>
+
+#include "platform/engine/Engine.h"
 
 namespace cb {
 
 const char* kindName(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Bool: return "bool";
-        case FieldKind::Int: return "int";
-        case FieldKind::Float: return "float";
-        case FieldKind::Double: return "double";
-        case FieldKind::String: return "string";
-        case FieldKind::Vec3: return "vector";
-        case FieldKind::Color: return "colour";
-        case FieldKind::LayerMask: return "layer mask";
-        case FieldKind::Key: return "key";
-        case FieldKind::Enum: return "enum";
-        case FieldKind::ObjectRef: return "object reference";
-        case FieldKind::ComponentRef: return "component reference";
-        case FieldKind::TemplateRef: return "template reference";
-        case FieldKind::AssetRef: return "asset reference";
-        case FieldKind::List: return "list";
-        case FieldKind::Array: return "array";
-        case FieldKind::Record: return "record";
-        case FieldKind::Value: return "value";
+        case FieldKind::Bool:
+            return "bool";
+        case FieldKind::Int:
+            return "int";
+        case FieldKind::Float:
+            return "float";
+        case FieldKind::Double:
+            return "double";
+        case FieldKind::String:
+            return "string";
+        case FieldKind::Vec3:
+            return "vector";
+        case FieldKind::Color:
+            return "colour";
+        case FieldKind::LayerMask:
+            return "layer mask";
+        case FieldKind::Key:
+            return "key";
+        case FieldKind::Enum:
+            return "enum";
+        case FieldKind::ObjectRef:
+            return "object reference";
+        case FieldKind::ComponentRef:
+            return "component reference";
+        case FieldKind::TemplateRef:
+            return "template reference";
+        case FieldKind::AssetRef:
+            return "asset reference";
+        case FieldKind::List:
+            return "list";
+        case FieldKind::Array:
+            return "array";
+        case FieldKind::Record:
+            return "record";
+        case FieldKind::Value:
+            return "value";
     }
     return "?";
 }
@@ -47,13 +65,19 @@ bool EnumInfo::valueOf(std::string_view name, int* value) const {
     return false;
 }
 
-const TypeInfo* FieldType::recordType() const { return Registry::get().find(cpp); }
-const EnumInfo* FieldType::enumInfo() const { return Registry::get().findEnum(cpp); }
+const TypeInfo* FieldType::recordType() const {
+    return Registry::get().find(cpp);
+}
+const EnumInfo* FieldType::enumInfo() const {
+    return Registry::get().findEnum(cpp);
+}
 
 std::string FieldType::describe() const {
     switch (kind) {
-        case FieldKind::List: return "list of " + element->describe();
-        case FieldKind::Array: return "array of " + std::to_string(count) + " " + element->describe();
+        case FieldKind::List:
+            return "list of " + element->describe();
+        case FieldKind::Array:
+            return "array of " + std::to_string(count) + " " + element->describe();
         case FieldKind::Record:
         case FieldKind::ComponentRef: {
             const TypeInfo* t = recordType();
@@ -64,7 +88,8 @@ std::string FieldType::describe() const {
             const EnumInfo* e = enumInfo();
             return e ? e->name : "enum";
         }
-        default: return kindName(kind);
+        default:
+            return kindName(kind);
     }
 }
 
@@ -107,7 +132,8 @@ void TypeInfo::addOp(Op op) {
         const Op& old = ops[static_cast<std::size_t>(existing)];
         // A derived class may take over a base operation of the same shape; any other clash is a mistake.
         if (old.argKind != op.argKind) {
-            throw std::logic_error(name + ": operation " + op.name + " registered twice with different arguments");
+            throw std::logic_error(name + ": operation " + op.name +
+                                   " registered twice with different arguments");
         }
         ops[static_cast<std::size_t>(existing)] = std::move(op);
         return;
@@ -162,37 +188,58 @@ bool convertArg(const Value& in, Value::Kind want, Value& out, std::string* erro
         return false;
     };
     switch (want) {
-        case K::None: return true;
+        case K::None:
+            return true;
         case K::Bool:
-            if (in.kind == K::Bool) out.b = in.b;
-            else if (in.kind == K::Int) out.b = in.i != 0;
-            else if (in.kind == K::None) out.b = false;
-            else if (in.kind == K::String && (in.s == "true" || in.s == "false")) out.b = in.s == "true";
-            else return fail("a bool");
+            if (in.kind == K::Bool)
+                out.b = in.b;
+            else if (in.kind == K::Int)
+                out.b = in.i != 0;
+            else if (in.kind == K::None)
+                out.b = false;
+            else if (in.kind == K::String && (in.s == "true" || in.s == "false"))
+                out.b = in.s == "true";
+            else
+                return fail("a bool");
             return true;
         case K::Int:
-            if (in.kind == K::Int) out.i = in.i;
-            else if (in.kind == K::Bool) out.i = in.b;
-            else if (in.kind == K::None) out.i = 0;
-            else if (in.kind == K::Float && static_cast<float>(static_cast<int>(in.f)) == in.f) out.i = static_cast<int>(in.f);
-            else return fail("an int");
+            if (in.kind == K::Int)
+                out.i = in.i;
+            else if (in.kind == K::Bool)
+                out.i = in.b;
+            else if (in.kind == K::None)
+                out.i = 0;
+            else if (in.kind == K::Float && static_cast<float>(static_cast<int>(in.f)) == in.f)
+                out.i = static_cast<int>(in.f);
+            else
+                return fail("an int");
             return true;
         case K::Float:
-            if (in.kind == K::Float) out.f = in.f;
-            else if (in.kind == K::Int) out.f = static_cast<float>(in.i);
-            else if (in.kind == K::None) out.f = 0;
-            else return fail("a float");
+            if (in.kind == K::Float)
+                out.f = in.f;
+            else if (in.kind == K::Int)
+                out.f = static_cast<float>(in.i);
+            else if (in.kind == K::None)
+                out.f = 0;
+            else
+                return fail("a float");
             return true;
         case K::String:
-            if (in.kind == K::String) out.s = in.s;
-            else if (in.kind == K::None) out.s.clear();
-            else return fail("a string");
+            if (in.kind == K::String)
+                out.s = in.s;
+            else if (in.kind == K::None)
+                out.s.clear();
+            else
+                return fail("a string");
             return true;
         case K::Object:
         case K::Component:
-            if (in.kind == K::Object || in.kind == K::Component) out.ref = in.ref, out.kind = in.kind;
-            else if (in.kind == K::None) out.ref.reset();
-            else return fail(want == K::Object ? "an object" : "a component");
+            if (in.kind == K::Object || in.kind == K::Component)
+                out.ref = in.ref, out.kind = in.kind;
+            else if (in.kind == K::None)
+                out.ref.reset();
+            else
+                return fail(want == K::Object ? "an object" : "a component");
             return true;
         case K::Data:
             if (in.kind == K::Data) {
@@ -228,7 +275,9 @@ const Op* TypeInfo::pick(NameId name, bool hasArg) const {
     return op;
 }
 
-const Op* pickOp(const TypeInfo& type, NameId name, bool hasArg) { return type.pick(name, hasArg); }
+const Op* pickOp(const TypeInfo& type, NameId name, bool hasArg) {
+    return type.pick(name, hasArg);
+}
 
 bool callOp(Component* c, const Op& op, const Value& arg, std::string* error) {
     if (op.arity == 0) {

@@ -9,8 +9,8 @@
 #include <array>
 #include <concepts>
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,8 +36,23 @@ class Object;
 class TypeInfo;
 
 enum class FieldKind {
-    Bool, Int, Float, Double, String, Vec3, Color, LayerMask, Key, Enum,
-    ObjectRef, ComponentRef, TemplateRef, AssetRef, List, Array, Record,
+    Bool,
+    Int,
+    Float,
+    Double,
+    String,
+    Vec3,
+    Color,
+    LayerMask,
+    Key,
+    Enum,
+    ObjectRef,
+    ComponentRef,
+    TemplateRef,
+    AssetRef,
+    List,
+    Array,
+    Record,
     Value  // a cb::Value: any scalar or an object reference (binding arguments)
 };
 const char* kindName(FieldKind kind);
@@ -67,9 +82,9 @@ struct FieldType {
     void (*setAsset)(void*, std::shared_ptr<Asset>) = nullptr;
     bool (*hasAsset)(const void*) = nullptr;
 
-    const TypeInfo* recordType() const;     // Record: its registered type; ComponentRef: the component type
-    const EnumInfo* enumInfo() const;       // Enum
-    std::string describe() const;           // "list of float", "Objective", ...
+    const TypeInfo* recordType() const;  // Record: its registered type; ComponentRef: the component type
+    const EnumInfo* enumInfo() const;    // Enum
+    std::string describe() const;        // "list of float", "Objective", ...
 };
 
 struct Field {
@@ -107,7 +122,7 @@ struct Op {
 };
 
 class TypeInfo {
-public:
+  public:
     std::string name;
     NameId id = kNoName;
     std::type_index cpp = typeid(void);
@@ -139,7 +154,7 @@ public:
 
     void addOp(Op op);  // refuses clashes (same name and arity) loudly
 
-private:
+  private:
     // Sorted by name id; small enough that a search beats hashing.
     struct OpSlot {
         NameId id;
@@ -159,7 +174,7 @@ bool callOp(Component* c, const Op& op, const Value& arg, std::string* error = n
 const Op* pickOp(const TypeInfo& type, NameId name, bool hasArg);
 
 class Registry {
-public:
+  public:
     static Registry& get();
 
     template <class T>
@@ -180,7 +195,7 @@ public:
     template <class T>
     const TypeInfo& ensure();
 
-private:
+  private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::vector<const TypeInfo*> componentTypes_;
     std::unordered_map<std::string, TypeInfo*> byName_;
@@ -189,7 +204,9 @@ private:
     TypeInfo& create(std::string_view name, std::type_index cpp);
 };
 
-inline Registry& registry() { return Registry::get(); }
+inline Registry& registry() {
+    return Registry::get();
+}
 
 // ---- field types ----------------------------------------------------------------------------------
 
@@ -246,7 +263,8 @@ FieldType makeFieldType() {
         t.kind = FieldKind::ObjectRef;
     } else if constexpr (IsRef<M>::value) {
         t.kind = FieldKind::ComponentRef;
-        t.cpp = typeid(typename std::remove_cv_t<std::remove_reference_t<decltype(*std::declval<M>().get())>>);
+        t.cpp =
+            typeid(typename std::remove_cv_t<std::remove_reference_t<decltype(*std::declval<M>().get())>>);
     } else if constexpr (std::is_same_v<M, TemplateRef>) {
         t.kind = FieldKind::TemplateRef;
     } else if constexpr (IsAssetRef<M>::value) {
@@ -291,9 +309,12 @@ template <class A>
 struct ArgOf {
     using Plain = std::remove_cv_t<std::remove_reference_t<A>>;
     static constexpr Value::Kind kind() {
-        if constexpr (std::is_same_v<Plain, bool>) return Value::Kind::Bool;
-        else if constexpr (std::is_integral_v<Plain> || std::is_enum_v<Plain>) return Value::Kind::Int;
-        else if constexpr (std::is_floating_point_v<Plain>) return Value::Kind::Float;
+        if constexpr (std::is_same_v<Plain, bool>)
+            return Value::Kind::Bool;
+        else if constexpr (std::is_integral_v<Plain> || std::is_enum_v<Plain>)
+            return Value::Kind::Int;
+        else if constexpr (std::is_floating_point_v<Plain>)
+            return Value::Kind::Float;
         else if constexpr (std::is_same_v<Plain, std::string> || std::is_same_v<Plain, std::string_view>)
             return Value::Kind::String;
         else if constexpr (std::is_same_v<Plain, Object*> || std::is_same_v<Plain, Ref<Object>>)
@@ -301,7 +322,8 @@ struct ArgOf {
         else if constexpr (std::is_pointer_v<Plain> &&
                            std::is_base_of_v<Component, std::remove_pointer_t<Plain>>)
             return Value::Kind::Component;
-        else return Value::Kind::Data;
+        else
+            return Value::Kind::Data;
     }
 };
 bool convertArg(const Value& in, Value::Kind want, Value& out, std::string* error);
@@ -315,7 +337,7 @@ Component* componentArg(const Value& v, std::type_index type);
 
 template <class T>
 class Type {
-public:
+  public:
     explicit Type(TypeInfo& info) : info_(info) {}
     TypeInfo& info() { return info_; }
 
@@ -360,15 +382,22 @@ public:
         o.thunk = [](const Op& op, Component* c, const Value& v) {
             const Fn fn = op.getMethod<Fn>();
             C* self = static_cast<C*>(c);
-            if constexpr (std::is_same_v<P, bool>) (self->*fn)(v.b);
-            else if constexpr (std::is_integral_v<P> || std::is_enum_v<P>) (self->*fn)(static_cast<P>(v.i));
-            else if constexpr (std::is_floating_point_v<P>) (self->*fn)(static_cast<P>(v.f));
-            else if constexpr (std::is_same_v<P, std::string> || std::is_same_v<P, std::string_view>) (self->*fn)(v.s);
-            else if constexpr (std::is_same_v<P, Object*>) (self->*fn)(v.object());
-            else if constexpr (std::is_same_v<P, Ref<Object>>) (self->*fn)(Ref<Object>(v.object()));
+            if constexpr (std::is_same_v<P, bool>)
+                (self->*fn)(v.b);
+            else if constexpr (std::is_integral_v<P> || std::is_enum_v<P>)
+                (self->*fn)(static_cast<P>(v.i));
+            else if constexpr (std::is_floating_point_v<P>)
+                (self->*fn)(static_cast<P>(v.f));
+            else if constexpr (std::is_same_v<P, std::string> || std::is_same_v<P, std::string_view>)
+                (self->*fn)(v.s);
+            else if constexpr (std::is_same_v<P, Object*>)
+                (self->*fn)(v.object());
+            else if constexpr (std::is_same_v<P, Ref<Object>>)
+                (self->*fn)(Ref<Object>(v.object()));
             else if constexpr (std::is_pointer_v<P> && std::is_base_of_v<Component, std::remove_pointer_t<P>>)
                 (self->*fn)(static_cast<P>(detail::componentArg(v, typeid(std::remove_pointer_t<P>))));
-            else (self->*fn)(*static_cast<const P*>(v.data));
+            else
+                (self->*fn)(*static_cast<const P*>(v.data));
         };
         info_.addOp(std::move(o));
         return *this;
@@ -395,17 +424,21 @@ public:
         return *this;
     }
 
-private:
+  private:
     // A component's fields are reached from its Component base; a record's from the record itself.
     static T* self(void* owner) {
-        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(owner));
-        else return static_cast<T*>(owner);
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(static_cast<Component*>(owner));
+        else
+            return static_cast<T*>(owner);
     }
     TypeInfo& info_;
 };
 
 template <class T>
-concept Describable = requires(Type<T>& t) { T::describe(t); };
+concept Describable = requires(Type<T>& t) {
+    T::describe(t);
+};
 template <class T>
 concept Validatable = requires(const T& t, std::string* e) {
     { t.validate(e) } -> std::same_as<bool>;

@@ -22,7 +22,9 @@ void runLateFrame(std::vector<Component*>& items, std::size_t n);
 template <class T>
 void runPhysicsStep(std::vector<Component*>& items, std::size_t n);
 
-inline bool isLive(const Component* c) { return c->live(); }
+inline bool isLive(const Component* c) {
+    return c->live();
+}
 }  // namespace detail
 
 template <class T>

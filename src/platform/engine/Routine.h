@@ -18,7 +18,7 @@
 namespace cb {
 
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -71,7 +71,7 @@ public:
     };
     Awaiter operator co_await() && { return Awaiter{release()}; }
 
-private:
+  private:
     void reset() {
         if (h_) h_.destroy();
         h_ = {};
@@ -102,9 +102,17 @@ struct WaitUntil {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds wait(float seconds) { return {seconds, false}; }
-inline WaitSeconds waitRealtime(float seconds) { return {seconds, true}; }
-inline WaitFrame nextFrame() { return {}; }
-inline WaitUntil waitUntil(std::function<bool()> condition) { return {std::move(condition)}; }
+inline WaitSeconds wait(float seconds) {
+    return {seconds, false};
+}
+inline WaitSeconds waitRealtime(float seconds) {
+    return {seconds, true};
+}
+inline WaitFrame nextFrame() {
+    return {};
+}
+inline WaitUntil waitUntil(std::function<bool()> condition) {
+    return {std::move(condition)};
+}
 
 }  // namespace cb

@@ -26,22 +26,22 @@ Read readFile(const std::string& file, std::string* text) {
 bool safeName(const std::string& name) {
     if (name.empty() || name.front() == '.' || name.front() == ' ') return false;
     return std::all_of(name.begin(), name.end(), [](char ch) {
-        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '.' || ch == ' ' ||
-               ch == '(' || ch == ')';
+        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '.' ||
+               ch == ' ' || ch == '(' || ch == ')';
     });
 }
 
 // ---- templates ------------------------------------------------------------------------------------
 
 class FileTemplate : public Template {
-public:
+  public:
     explicit FileTemplate(std::shared_ptr<const ScenePlan> plan) : plan_(std::move(plan)) {}
     Object* build(Object* parent) const override {
         Engine& engine = parent ? parent->engine() : Engine::current();
         return buildPlan(*plan_, engine, parent);
     }
 
-private:
+  private:
     std::shared_ptr<const ScenePlan> plan_;
 };
 
@@ -68,9 +68,14 @@ std::shared_ptr<const Template> findTemplateFile(const std::string& name, std::s
     const std::string label = "templates/" + name + ".json";
     std::string text;
     switch (readFile(file, &text)) {
-        case Read::Missing: *error = "no template named " + name + " (no file " + label + ")"; return nullptr;
-        case Read::Failed: *error = label + ": cannot read file"; return nullptr;
-        case Read::Ok: break;
+        case Read::Missing:
+            *error = "no template named " + name + " (no file " + label + ")";
+            return nullptr;
+        case Read::Failed:
+            *error = label + ": cannot read file";
+            return nullptr;
+        case Read::Ok:
+            break;
     }
     reading.push_back(name);
     std::shared_ptr<const ScenePlan> plan = compileTemplate(std::move(text), label, error);
@@ -91,13 +96,19 @@ void useTemplateFiles() {
 SceneSource sceneSource(std::string name, std::string file, std::string label) {
     SceneSource s;
     s.name = std::move(name);
-    s.prepare = [file = std::move(file), label = std::move(label)](std::string* error) -> SceneSource::Builder {
+    s.prepare = [file = std::move(file),
+                 label = std::move(label)](std::string* error) -> SceneSource::Builder {
         useTemplateFiles();
         std::string text;
         switch (readFile(file, &text)) {
-            case Read::Missing: *error = label + ": no such scene file"; return {};
-            case Read::Failed: *error = label + ": cannot read file"; return {};
-            case Read::Ok: break;
+            case Read::Missing:
+                *error = label + ": no such scene file";
+                return {};
+            case Read::Failed:
+                *error = label + ": cannot read file";
+                return {};
+            case Read::Ok:
+                break;
         }
         std::shared_ptr<const ScenePlan> plan = compileScene(std::move(text), label, error);
         if (!plan) return {};
@@ -106,7 +117,9 @@ SceneSource sceneSource(std::string name, std::string file, std::string label) {
     return s;
 }
 
-void fail(std::string* error, std::string what) { *error = "scenes/build.json: " + std::move(what); }
+void fail(std::string* error, std::string what) {
+    *error = "scenes/build.json: " + std::move(what);
+}
 
 }  // namespace
 
@@ -138,9 +151,14 @@ std::vector<SceneSource> loadBuildList(const std::string& assetDir, std::string*
     const std::string scenes = assetDir + "/scenes";
     std::string text;
     switch (readFile(scenes + "/build.json", &text)) {
-        case Read::Missing: fail(error, "no such file (in " + assetDir + ")"); return {};
-        case Read::Failed: fail(error, "cannot read file"); return {};
-        case Read::Ok: break;
+        case Read::Missing:
+            fail(error, "no such file (in " + assetDir + ")");
+            return {};
+        case Read::Failed:
+            fail(error, "cannot read file");
+            return {};
+        case Read::Ok:
+            break;
     }
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         fail(error, "empty file");
@@ -189,7 +207,8 @@ std::vector<SceneSource> loadBuildList(const std::string& assetDir, std::string*
         const std::string file = scenes + "/" + name + ".json";
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) {
-            Log::warning("build list: scene " + std::to_string(i) + " has no file scenes/" + name + ".json yet");
+            Log::warning("build list: scene " + std::to_string(i) + " has no file scenes/" + name +
+                         ".json yet");
         }
         out.push_back(sceneSource(name, file, "scenes/" + name + ".json"));
     }

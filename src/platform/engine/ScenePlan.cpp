@@ -85,8 +85,8 @@ class Compiler;
 struct Path {
     const Path* up = nullptr;
     std::string_view key;
-    long index = -1;                   // an array element when >= 0
-    const Compiler* owner = nullptr;   // at the root: the path of a plan object's component
+    long index = -1;                  // an array element when >= 0
+    const Compiler* owner = nullptr;  // at the root: the path of a plan object's component
     int obj = -1, comp = -1;
 
     std::string str() const;
@@ -99,13 +99,17 @@ struct Fault {
     std::string what;
 };
 
-[[noreturn]] void fail(const Path& at, std::string what) { throw Fault{at.str(), std::move(what)}; }
+[[noreturn]] void fail(const Path& at, std::string what) {
+    throw Fault{at.str(), std::move(what)};
+}
 
 [[noreturn]] void expected(const Path& at, const std::string& what, const JsonValue& j) {
     fail(at, "expected " + what + ", got " + j.typeName());
 }
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 std::string demangle(const char* name) {
     int status = 0;
@@ -130,8 +134,9 @@ bool safeAssetPath(std::string_view p) {
 }
 
 class Compiler {
-public:
-    Compiler(ScenePlan& plan, bool single) : plan_(plan), single_(single), binding_(registry().find<Binding>()) {}
+  public:
+    Compiler(ScenePlan& plan, bool single)
+        : plan_(plan), single_(single), binding_(registry().find<Binding>()) {}
 
     void scene(const JsonValue& doc) {
         const Path root;
@@ -168,7 +173,7 @@ public:
         return p;
     }
 
-private:
+  private:
     struct Pending {
         JsonValue j;
         int obj, slot;
@@ -225,11 +230,13 @@ private:
         if (hasComps) {
             o->compCount = static_cast<int>(comps.size());
             const Path cat = at / "components";
-            for (std::size_t i = 0; i < comps.size(); ++i) component(comps[i], cat / i, index, static_cast<int>(i));
+            for (std::size_t i = 0; i < comps.size(); ++i)
+                component(comps[i], cat / i, index, static_cast<int>(i));
         }
         if (hasChildren) {
             const Path cat = at / "children";
-            for (std::size_t i = 0; i < children.size(); ++i) object(children[i], cat / i, index, static_cast<int>(i));
+            for (std::size_t i = 0; i < children.size(); ++i)
+                object(children[i], cat / i, index, static_cast<int>(i));
         }
     }
 
@@ -243,7 +250,8 @@ private:
             fail(at, "an id is a non-empty name without '/' and not starting with '#'");
         }
         auto [it, fresh] = ids_.try_emplace(id, index);
-        if (!fresh) fail(at, "duplicate id " + inQuotes(id) + " (first at " + objectPath(it->second, -1) + "/id)");
+        if (!fresh)
+            fail(at, "duplicate id " + inQuotes(id) + " (first at " + objectPath(it->second, -1) + "/id)");
     }
 
     void component(const JsonValue& j, const Path& at, int obj, int slot) {
@@ -295,7 +303,8 @@ private:
     std::pair<std::uint32_t, std::uint32_t> flush(std::size_t base) {
         const auto first = static_cast<std::uint32_t>(plan_.nodes.size());
         const auto count = static_cast<std::uint32_t>(scratch_.size() - base);
-        plan_.nodes.insert(plan_.nodes.end(), scratch_.begin() + static_cast<std::ptrdiff_t>(base), scratch_.end());
+        plan_.nodes.insert(plan_.nodes.end(), scratch_.begin() + static_cast<std::ptrdiff_t>(base),
+                           scratch_.end());
         scratch_.resize(base);
         return {first, count};
     }
@@ -313,14 +322,17 @@ private:
                 n.b = j.boolean();
                 break;
             case FieldKind::Int:
-                n.i = integer(j, at, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+                n.i = integer(j, at, std::numeric_limits<std::int32_t>::min(),
+                              std::numeric_limits<std::int32_t>::max());
                 break;
             case FieldKind::Float:
             case FieldKind::Double:
                 if (!j.isNumber()) expected(at, "number", j);
                 n.d = j.number();
                 break;
-            case FieldKind::String: n.first = keep(string(j, at)); break;
+            case FieldKind::String:
+                n.first = keep(string(j, at));
+                break;
             case FieldKind::Vec3: {
                 const Vec3 v = vec3(j, at);
                 n.f[0] = v.x, n.f[1] = v.y, n.f[2] = v.z;
@@ -331,20 +343,30 @@ private:
                 n.f[0] = c.r, n.f[1] = c.g, n.f[2] = c.b, n.f[3] = c.a;
                 break;
             }
-            case FieldKind::LayerMask: n.i = mask(j, at); break;
-            case FieldKind::Key: n.i = key(j, at); break;
-            case FieldKind::Enum: n.i = enumValue(j, t, at); break;
+            case FieldKind::LayerMask:
+                n.i = mask(j, at);
+                break;
+            case FieldKind::Key:
+                n.i = key(j, at);
+                break;
+            case FieldKind::Enum:
+                n.i = enumValue(j, t, at);
+                break;
             case FieldKind::ObjectRef:
                 n.ref = {-1, -1};
                 if (j.isNull()) break;
-                if (!j.isString() || !j.str().starts_with('#')) expected(at, "object reference \"#id\" or null", j);
+                if (!j.isString() || !j.str().starts_with('#'))
+                    expected(at, "object reference \"#id\" or null", j);
                 reference(j.str(), nullptr, at, n.ref);
-                if (n.ref.comp >= 0) fail(at, "expected an object reference \"#id\", got a component reference");
+                if (n.ref.comp >= 0)
+                    fail(at, "expected an object reference \"#id\", got a component reference");
                 break;
             case FieldKind::ComponentRef: {
                 n.ref = {-1, -1};
                 const TypeInfo* want = t.recordType();
-                if (!want) fail(at, "reference to a component type nobody registered (" + demangle(t.cpp.name()) + ")");
+                if (!want)
+                    fail(at,
+                         "reference to a component type nobody registered (" + demangle(t.cpp.name()) + ")");
                 if (j.isNull()) break;
                 if (!j.isString() || !j.str().starts_with('#')) {
                     expected(at, "component reference \"#id/" + want->name + "\" or null", j);
@@ -352,18 +374,29 @@ private:
                 reference(j.str(), want, at, n.ref);
                 break;
             }
-            case FieldKind::TemplateRef: templateRef(j, at, n); break;
-            case FieldKind::AssetRef: assetRef(j, t, at, n); break;
+            case FieldKind::TemplateRef:
+                templateRef(j, at, n);
+                break;
+            case FieldKind::AssetRef:
+                assetRef(j, t, at, n);
+                break;
             case FieldKind::List: {
                 if (!j.isArray()) expected(at, t.describe(), j);
                 const std::size_t base = scratch_.size();
-                for (std::size_t i = 0; i < j.size(); ++i) scratch_.push_back(compile(j[i], *t.element, at / i));
+                for (std::size_t i = 0; i < j.size(); ++i)
+                    scratch_.push_back(compile(j[i], *t.element, at / i));
                 std::tie(n.first, n.count) = flush(base);
                 break;
             }
-            case FieldKind::Array: array(j, t, at, n); break;
-            case FieldKind::Record: record(j, t, at, n); break;
-            case FieldKind::Value: value(j, at, n); break;
+            case FieldKind::Array:
+                array(j, t, at, n);
+                break;
+            case FieldKind::Record:
+                record(j, t, at, n);
+                break;
+            case FieldKind::Value:
+                value(j, at, n);
+                break;
         }
         return n;
     }
@@ -371,15 +404,20 @@ private:
     std::int64_t integer(const JsonValue& j, const Path& at, std::int64_t lo, std::int64_t hi) {
         std::int64_t v = 0;
         switch (j.type()) {
-            case JsonValue::Type::Int: v = j.integer(); break;
-            case JsonValue::Type::Unsigned: fail(at, std::string(j.text()) + " is out of range");
+            case JsonValue::Type::Int:
+                v = j.integer();
+                break;
+            case JsonValue::Type::Unsigned:
+                fail(at, std::string(j.text()) + " is out of range");
             case JsonValue::Type::Float: {
                 const double d = j.number();
-                if (std::floor(d) != d || std::fabs(d) > 9e15) fail(at, "expected integer, got " + std::string(j.text()));
+                if (std::floor(d) != d || std::fabs(d) > 9e15)
+                    fail(at, "expected integer, got " + std::string(j.text()));
                 v = static_cast<std::int64_t>(d);
                 break;
             }
-            default: expected(at, "integer", j);
+            default:
+                expected(at, "integer", j);
         }
         if (v < lo || v > hi) fail(at, std::string(j.text()) + " is out of range");
         return v;
@@ -408,8 +446,10 @@ private:
             };
             return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
         }
-        if (!j.isArray() || (j.size() != 3 && j.size() != 4)) expected(at, "[r, g, b], [r, g, b, a] or \"#rrggbb\"", j);
-        return {number(j[0], at / 0), number(j[1], at / 1), number(j[2], at / 2), j.size() == 4 ? number(j[3], at / 3) : 1.0f};
+        if (!j.isArray() || (j.size() != 3 && j.size() != 4))
+            expected(at, "[r, g, b], [r, g, b, a] or \"#rrggbb\"", j);
+        return {number(j[0], at / 0), number(j[1], at / 1), number(j[2], at / 2),
+                j.size() == 4 ? number(j[3], at / 3) : 1.0f};
     }
 
     int layer(const JsonValue& j, const Path& at) {
@@ -451,12 +491,13 @@ private:
         if (j.isString()) {
             int v = 0;
             if (!info) fail(at, what + " has no value names; give a number");
-            if (!info->valueOf(j.str(), &v)) fail(at, inQuotes(j.str()) + " is not a value of " + what + " (" + names() + ")");
+            if (!info->valueOf(j.str(), &v))
+                fail(at, inQuotes(j.str()) + " is not a value of " + what + " (" + names() + ")");
             return v;
         }
         if (!j.isNumber()) expected(at, what + " name or number", j);
-        const std::int64_t v =
-            integer(j, at, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+        const std::int64_t v = integer(j, at, std::numeric_limits<std::int32_t>::min(),
+                                       std::numeric_limits<std::int32_t>::max());
         if (info && !info->nameOf(static_cast<int>(v))) {
             fail(at, std::to_string(v) + " is not a value of " + what + " (" + names() + ")");
         }
@@ -480,7 +521,8 @@ private:
             if (want && !type->isA(*want)) fail(at, std::string(typeName) + " is not a " + want->name);
         }
         out.comp = componentOn(out.obj, *type);
-        if (out.comp < 0) fail(at, "object #" + std::string(id) + " (" + namesOf(out.obj) + ") has no " + type->name);
+        if (out.comp < 0)
+            fail(at, "object #" + std::string(id) + " (" + namesOf(out.obj) + ") has no " + type->name);
     }
 
     int componentOn(int obj, const TypeInfo& type) const {
@@ -516,14 +558,16 @@ private:
         if (j.isNull()) return;
         if (!j.isString() || !j.str().starts_with("asset:")) expected(at, "\"asset:path\" or null", j);
         const std::string path(j.str().substr(6));
-        if (!safeAssetPath(path)) fail(at, "asset path " + inQuotes(path) + " must stay inside the asset folder");
+        if (!safeAssetPath(path))
+            fail(at, "asset path " + inQuotes(path) + " must stay inside the asset folder");
         n.first = keep(path);
         Assets& assets = Assets::get();
         if (!assets.hasLoader(t.cpp)) {
             // That kind of asset has no loader yet (headless builds, tools): keep the path, say so once.
             static std::set<std::type_index> warned;
             if (warned.insert(t.cpp).second) {
-                Log::warning("no loader for " + demangle(t.cpp.name()) + " assets: their paths are kept, the assets not loaded");
+                Log::warning("no loader for " + demangle(t.cpp.name()) +
+                             " assets: their paths are kept, the assets not loaded");
             }
             return;
         }
@@ -537,7 +581,8 @@ private:
     void array(const JsonValue& j, const FieldType& t, const Path& at, Node& n) {
         const std::size_t base = scratch_.size();
         auto put = [&](std::size_t index, const JsonValue& v, const Path& here) {
-            if (index >= t.count) fail(here, "index " + std::to_string(index) + " out of range (" + t.describe() + ")");
+            if (index >= t.count)
+                fail(here, "index " + std::to_string(index) + " out of range (" + t.describe() + ")");
             Node item = compile(v, *t.element, here);
             item.slot = static_cast<std::uint32_t>(index);
             scratch_.push_back(item);
@@ -551,7 +596,8 @@ private:
                 const Path here = at / k;
                 std::size_t index = 0;
                 const auto r = std::from_chars(k.data(), k.data() + k.size(), index);
-                if (k.empty() || r.ec != std::errc() || r.ptr != k.data() + k.size()) fail(here, "expected an index");
+                if (k.empty() || r.ec != std::errc() || r.ptr != k.data() + k.size())
+                    fail(here, "expected an index");
                 put(index, j.value(m), here);
             }
         } else {
@@ -576,8 +622,10 @@ private:
         }
         std::tie(n.first, n.count) = flush(base);
         // Bindings are checked in full here; other records that check themselves do so once built.
-        if (type == binding_) checkBinding(n, at);
-        else if (type->validate) n.where = keep(at.str());
+        if (type == binding_)
+            checkBinding(n, at);
+        else if (type->validate)
+            n.where = keep(at.str());
     }
 
     const Node* member(const Node& rec, std::string_view name) const {
@@ -599,7 +647,8 @@ private:
         if (!comp) fail(at, "binding names no component type");
         const std::string& typeName = plan_.strings[comp->first];
         const TypeInfo* type = registry().find(typeName);
-        if (!type || !type->isComponent) fail(at / "component", "binding names unknown component type " + inQuotes(typeName));
+        if (!type || !type->isComponent)
+            fail(at / "component", "binding names unknown component type " + inQuotes(typeName));
         if (componentOn(target->ref.obj, *type) < 0) {
             fail(at / "component", "binding target " + namesOf(target->ref.obj) + " has no " + type->name);
         }
@@ -611,7 +660,8 @@ private:
         if (!found) fail(at / "op", "binding names unknown operation " + type->name + "." + opName);
         if (hasArg && found->arity == 1) {
             if (found->argKind == Value::Kind::Data) {
-                fail(at / "arg", "operation " + found->name + " takes an event record, which a binding cannot give");
+                fail(at / "arg",
+                     "operation " + found->name + " takes an event record, which a binding cannot give");
             }
             Value converted;
             std::string error;
@@ -625,14 +675,19 @@ private:
         Value v;
         n.ref = {-1, -1};
         switch (j.type()) {
-            case JsonValue::Type::Null: break;
-            case JsonValue::Type::Bool: v = Value::of(j.boolean()); break;
+            case JsonValue::Type::Null:
+                break;
+            case JsonValue::Type::Bool:
+                v = Value::of(j.boolean());
+                break;
             case JsonValue::Type::Int:
             case JsonValue::Type::Unsigned:
-                v = Value::of(static_cast<int>(
-                    integer(j, at, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
+                v = Value::of(static_cast<int>(integer(j, at, std::numeric_limits<std::int32_t>::min(),
+                                                       std::numeric_limits<std::int32_t>::max())));
                 break;
-            case JsonValue::Type::Float: v = Value::of(static_cast<float>(j.number())); break;
+            case JsonValue::Type::Float:
+                v = Value::of(static_cast<float>(j.number()));
+                break;
             case JsonValue::Type::String: {
                 const std::string_view s = j.str();
                 if (s.starts_with("##")) {
@@ -645,7 +700,8 @@ private:
                 }
                 break;
             }
-            default: expected(at, "boolean, number, string, \"#id\" or null", j);
+            default:
+                expected(at, "boolean, number, string, \"#id\" or null", j);
         }
         plan_.values.push_back(std::move(v));
         n.first = static_cast<std::uint32_t>(plan_.values.size() - 1);
@@ -664,9 +720,12 @@ std::string Path::str() const {
     std::string s = up->str() + "/";
     if (index >= 0) return s + std::to_string(index);
     for (char ch : key) {
-        if (ch == '~') s += "~0";
-        else if (ch == '/') s += "~1";
-        else s += ch;
+        if (ch == '~')
+            s += "~0";
+        else if (ch == '/')
+            s += "~1";
+        else
+            s += ch;
     }
     return s;
 }
@@ -692,18 +751,40 @@ struct Builder {
 
     void apply(const Node& n, const FieldType& t, void* dst) {
         switch (t.kind) {
-            case FieldKind::Bool: *static_cast<bool*>(dst) = n.b; break;
-            case FieldKind::Int: *static_cast<std::int32_t*>(dst) = static_cast<std::int32_t>(n.i); break;
-            case FieldKind::Float: *static_cast<float*>(dst) = static_cast<float>(n.d); break;
-            case FieldKind::Double: *static_cast<double*>(dst) = n.d; break;
-            case FieldKind::String: *static_cast<std::string*>(dst) = plan.strings[n.first]; break;
-            case FieldKind::Vec3: *static_cast<Vec3*>(dst) = {n.f[0], n.f[1], n.f[2]}; break;
-            case FieldKind::Color: *static_cast<Color*>(dst) = {n.f[0], n.f[1], n.f[2], n.f[3]}; break;
-            case FieldKind::LayerMask: static_cast<LayerMask*>(dst)->bits = static_cast<std::uint32_t>(n.i); break;
-            case FieldKind::Key: *static_cast<Key*>(dst) = static_cast<Key>(n.i); break;
-            case FieldKind::Enum: t.setEnum(dst, static_cast<int>(n.i)); break;
+            case FieldKind::Bool:
+                *static_cast<bool*>(dst) = n.b;
+                break;
+            case FieldKind::Int:
+                *static_cast<std::int32_t*>(dst) = static_cast<std::int32_t>(n.i);
+                break;
+            case FieldKind::Float:
+                *static_cast<float*>(dst) = static_cast<float>(n.d);
+                break;
+            case FieldKind::Double:
+                *static_cast<double*>(dst) = n.d;
+                break;
+            case FieldKind::String:
+                *static_cast<std::string*>(dst) = plan.strings[n.first];
+                break;
+            case FieldKind::Vec3:
+                *static_cast<Vec3*>(dst) = {n.f[0], n.f[1], n.f[2]};
+                break;
+            case FieldKind::Color:
+                *static_cast<Color*>(dst) = {n.f[0], n.f[1], n.f[2], n.f[3]};
+                break;
+            case FieldKind::LayerMask:
+                static_cast<LayerMask*>(dst)->bits = static_cast<std::uint32_t>(n.i);
+                break;
+            case FieldKind::Key:
+                *static_cast<Key*>(dst) = static_cast<Key>(n.i);
+                break;
+            case FieldKind::Enum:
+                t.setEnum(dst, static_cast<int>(n.i));
+                break;
             case FieldKind::ObjectRef:
-            case FieldKind::ComponentRef: static_cast<RefBase*>(dst)->assign(target(n.ref)); break;
+            case FieldKind::ComponentRef:
+                static_cast<RefBase*>(dst)->assign(target(n.ref));
+                break;
             case FieldKind::TemplateRef: {
                 auto* ref = static_cast<TemplateRef*>(dst);
                 ref->name = n.first == kNone ? std::string() : plan.strings[n.first];
@@ -716,7 +797,8 @@ struct Builder {
                 break;
             case FieldKind::List:
                 t.resize(dst, n.count);
-                for (std::uint32_t i = 0; i < n.count; ++i) apply(plan.nodes[n.first + i], *t.element, t.at(dst, i));
+                for (std::uint32_t i = 0; i < n.count; ++i)
+                    apply(plan.nodes[n.first + i], *t.element, t.at(dst, i));
                 break;
             case FieldKind::Array:
                 for (std::uint32_t i = 0; i < n.count; ++i) {
@@ -741,7 +823,8 @@ struct Builder {
     }
 };
 
-std::shared_ptr<const ScenePlan> compile(std::string text, const std::string& label, bool single, std::string* error) {
+std::shared_ptr<const ScenePlan> compile(std::string text, const std::string& label, bool single,
+                                         std::string* error) {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         *error = label + ": empty file";
         return nullptr;
@@ -756,8 +839,10 @@ std::shared_ptr<const ScenePlan> compile(std::string text, const std::string& la
     plan->label = label;
     try {
         Compiler c(*plan, single);
-        if (single) c.single(doc.root());
-        else c.scene(doc.root());
+        if (single)
+            c.single(doc.root());
+        else
+            c.scene(doc.root());
     } catch (const Fault& f) {
         *error = label + ": " + (f.path.empty() ? "" : f.path + ": ") + f.what;
         return nullptr;
@@ -767,15 +852,19 @@ std::shared_ptr<const ScenePlan> compile(std::string text, const std::string& la
 
 }  // namespace
 
-std::shared_ptr<const ScenePlan> compileScene(std::string text, const std::string& label, std::string* error) {
+std::shared_ptr<const ScenePlan> compileScene(std::string text, const std::string& label,
+                                              std::string* error) {
     return compile(std::move(text), label, false, error);
 }
 
-std::shared_ptr<const ScenePlan> compileTemplate(std::string text, const std::string& label, std::string* error) {
+std::shared_ptr<const ScenePlan> compileTemplate(std::string text, const std::string& label,
+                                                 std::string* error) {
     return compile(std::move(text), label, true, error);
 }
 
-std::size_t planObjectCount(const ScenePlan& plan) { return plan.objects.size(); }
+std::size_t planObjectCount(const ScenePlan& plan) {
+    return plan.objects.size();
+}
 
 Object* buildPlan(const ScenePlan& plan, Engine& engine, Object* parent) {
     Builder b{plan, {}, {}, {}};
@@ -783,7 +872,8 @@ Object* buildPlan(const ScenePlan& plan, Engine& engine, Object* parent) {
     b.comps.resize(plan.comps.size());
     for (std::size_t i = 0; i < plan.objects.size(); ++i) {
         const ObjPlan& p = plan.objects[i];
-        Object* o = engine.createObject(p.name, p.parent >= 0 ? b.objs[static_cast<std::size_t>(p.parent)] : parent);
+        Object* o =
+            engine.createObject(p.name, p.parent >= 0 ? b.objs[static_cast<std::size_t>(p.parent)] : parent);
         b.objs[i] = o;
         o->setTag(p.tag);
         o->setLayer(p.layer);

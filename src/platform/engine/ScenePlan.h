@@ -15,7 +15,8 @@ struct ScenePlan;
 // Null with `error` = "LABEL: /json/path: fault" (or "LABEL: line L, column C: fault" for text that is
 // not JSON) when the file cannot load.
 std::shared_ptr<const ScenePlan> compileScene(std::string text, const std::string& label, std::string* error);
-std::shared_ptr<const ScenePlan> compileTemplate(std::string text, const std::string& label, std::string* error);
+std::shared_ptr<const ScenePlan> compileTemplate(std::string text, const std::string& label,
+                                                 std::string* error);
 
 // Builds the plan's objects under `parent` (or at the root) and sets every field; returns the first
 // root object. Call it while the engine collects a batch (scene load, instantiate), so the lifecycle

@@ -7,7 +7,7 @@
 namespace cb {
 
 class SceneSwitch : public Component {
-public:
+  public:
     void Load(int buildIndex) { engine().loadScene(buildIndex); }
     void LoadByName(std::string name) { engine().loadScene(name); }
     void Reload() { engine().reloadScene(); }

@@ -13,7 +13,7 @@
 namespace cb {
 
 class Store {
-public:
+  public:
     // Opens (or creates) <dataDir>/progress.db, creating the folder if needed. A file that is not a
     // sound store of ours is kept aside under a new name, reported once, and the store starts empty.
     // Returns nullptr with a message in *error when the folder cannot be written or the file opened.
@@ -45,7 +45,7 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
-private:
+  private:
     enum class Change : std::uint8_t { Set, Delete, DeleteAll };
     struct Op;
     struct Writer;

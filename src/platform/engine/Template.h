@@ -10,7 +10,7 @@ namespace cb {
 class Object;
 
 class Template {
-public:
+  public:
     virtual ~Template() = default;
     std::string name;
     // Builds the tree under `parent` (or at the root) without any lifecycle calls; the engine makes
@@ -20,11 +20,11 @@ public:
 
 // A template made from a function, for templates built in code.
 class CodeTemplate : public Template {
-public:
+  public:
     explicit CodeTemplate(std::function<Object*(Object* parent)> make) : make_(std::move(make)) {}
     Object* build(Object* parent) const override { return make_(parent); }
 
-private:
+  private:
     std::function<Object*(Object*)> make_;
 };
 
@@ -36,8 +36,9 @@ struct TemplateRef {
 };
 
 class Templates {
-public:
-    using Finder = std::function<std::shared_ptr<const Template>(const std::string& name, std::string* error)>;
+  public:
+    using Finder =
+        std::function<std::shared_ptr<const Template>(const std::string& name, std::string* error)>;
     static Templates& get();
 
     void add(const std::string& name, std::shared_ptr<Template> tpl);
@@ -46,7 +47,7 @@ public:
     void setFinder(Finder finder) { finder_ = std::move(finder); }
     void clear() { byName_.clear(); }
 
-private:
+  private:
     std::unordered_map<std::string, std::shared_ptr<const Template>> byName_;
     Finder finder_;
 };

@@ -32,11 +32,16 @@ Component* Value::component() const {
 
 std::string Value::describe() const {
     switch (kind) {
-        case Kind::None: return "(none)";
-        case Kind::Bool: return b ? "true" : "false";
-        case Kind::Int: return std::to_string(i);
-        case Kind::Float: return std::to_string(f);
-        case Kind::String: return "\"" + s + "\"";
+        case Kind::None:
+            return "(none)";
+        case Kind::Bool:
+            return b ? "true" : "false";
+        case Kind::Int:
+            return std::to_string(i);
+        case Kind::Float:
+            return std::to_string(f);
+        case Kind::String:
+            return "\"" + s + "\"";
         case Kind::Object: {
             Object* o = object();
             return o ? "object " + o->path() : "none";
@@ -45,7 +50,8 @@ std::string Value::describe() const {
             Component* c = component();
             return c ? c->type().name + " on " + c->object().path() : "none";
         }
-        case Kind::Data: return "event record";
+        case Kind::Data:
+            return "event record";
     }
     return "?";
 }

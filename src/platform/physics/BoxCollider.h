@@ -4,7 +4,7 @@
 namespace cb {
 
 class BoxCollider : public Collider {
-public:
+  public:
     Vec3 size = Vec3::one();  // edge lengths in the object's frame
     static void describe(Type<BoxCollider>& t);
     ColliderShape shape(Vec3 scale) const override;

@@ -150,7 +150,7 @@ struct RawHit {
 struct BulletWorld;
 
 class Dispatcher : public btCollisionDispatcher {
-public:
+  public:
     Dispatcher(btCollisionConfiguration* config, BulletWorld* owner)
         : btCollisionDispatcher(config), owner(owner) {}
     BulletWorld* owner;

@@ -6,7 +6,7 @@ namespace cb {
 // A cylinder with half-sphere ends; `height` runs end to end along `direction` (0 x, 1 y, 2 z) and is
 // never less than the diameter.
 class CapsuleCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
     float height = 2;
     std::int32_t direction = 1;

@@ -16,7 +16,7 @@ struct CollisionFlags {
 };
 
 class CharacterController : public Collider {
-public:
+  public:
     float height = 2;  // end to end, at least the diameter
     float radius = 0.5f;
     float slopeLimit = 45;  // degrees
@@ -47,7 +47,7 @@ public:
     ColliderShape shape(Vec3 scale) const override;
     bool trigger() const override { return false; }
 
-private:
+  private:
     friend struct physics::BulletWorld;
     struct Touch {
         Ref<Collider> collider;

@@ -36,7 +36,7 @@ struct ColliderShape {
 };
 
 class Collider : public Component {
-public:
+  public:
     Vec3 center;  // in the object's frame
     bool isTrigger = false;
 
@@ -62,10 +62,10 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-protected:
+  protected:
     physics::BulletWorld* physicsWorld() const { return world_; }
 
-private:
+  private:
     friend struct physics::BulletWorld;
     physics::BulletWorld* world_ = nullptr;
     physics::Proxy* proxy_ = nullptr;  // where it sits in the world, once built

@@ -37,7 +37,7 @@ struct BulletWorld;
 enum class QueryTriggers { Hit, Ignore };
 
 class PhysicsWorld : public Subsystem {
-public:
+  public:
     // Every layer but "Ignore Raycast" (2).
     static constexpr LayerMask defaultRaycastLayers{~(1u << 2)};
     static constexpr float infinity = std::numeric_limits<float>::infinity();
@@ -66,7 +66,7 @@ public:
     int objectCount() const;
     physics::BulletWorld& bullet() { return *world_; }
 
-private:
+  private:
     std::unique_ptr<physics::BulletWorld> world_;
 };
 

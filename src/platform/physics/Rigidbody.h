@@ -23,7 +23,7 @@ enum class ForceMode {
 };
 
 class Rigidbody : public Component {
-public:
+  public:
     float mass = 1;
     float drag = 0;  // per step the velocity is divided by (1 + drag * step)
     float angularDrag = 0.05f;
@@ -59,7 +59,7 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-private:
+  private:
     friend struct physics::BulletWorld;
     physics::BulletWorld* world_ = nullptr;
     physics::Proxy* proxy_ = nullptr;

@@ -5,7 +5,7 @@ namespace cb {
 
 // Scaled by the largest of the object's three scale factors, so it stays a sphere.
 class SphereCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
     static void describe(Type<SphereCollider>& t);
     ColliderShape shape(Vec3 scale) const override;

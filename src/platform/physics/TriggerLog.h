@@ -9,7 +9,7 @@ template <class T>
 class Type;
 
 class TriggerLog : public Component {
-public:
+  public:
     static void describe(Type<TriggerLog>& t);
     void OnTriggerEnter(Object* other);
     void OnTriggerExit(Object* other);

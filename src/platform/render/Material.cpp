@@ -140,9 +140,8 @@ std::shared_ptr<Material> Material::parse(const std::string& text, std::string* 
 }
 
 std::shared_ptr<Asset> loadMaterialAsset(const std::string& path, std::string* error) {
-    return Assets::get().parseFile(path, error, [](const std::string& text, std::string* why) {
-        return Material::parse(text, why);
-    });
+    return Assets::get().parseFile(
+        path, error, [](const std::string& text, std::string* why) { return Material::parse(text, why); });
 }
 
 }  // namespace cb

@@ -300,9 +300,8 @@ std::shared_ptr<Asset> loadMeshAsset(const std::string& path, std::string* error
         if (error) *error = "meshes are primitives/NAME or .obj files";
         return nullptr;
     }
-    return Assets::get().parseFile(path, error, [](const std::string& text, std::string* why) {
-        return Mesh::parseObj(text, why);
-    });
+    return Assets::get().parseFile(
+        path, error, [](const std::string& text, std::string* why) { return Mesh::parseObj(text, why); });
 }
 
 }  // namespace cb

@@ -2,9 +2,8 @@
 
 #include <stb_truetype.h>
 
-
-#include "platform/engine/Log.h"
 #include "platform/engine/Asset.h"
+#include "platform/engine/Log.h"
 #include "platform/render/AssetUid.h"
 
 namespace cb {

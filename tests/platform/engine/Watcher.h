@@ -48,6 +48,8 @@ struct Watcher : cb::Component {
     }
 };
 
-inline void registerWatcher() { cb::registry().add<Watcher>("Watcher"); }
+inline void registerWatcher() {
+    cb::registry().add<Watcher>("Watcher");
+}
 
 }  // namespace cbtest

@@ -49,8 +49,10 @@ TEST(Input, KeyNamesRoundTrip) {
         const char* text;
         int code;
     };
-    const Case cases[] = {{"Escape", 27}, {"Space", 32}, {"A", 97}, {"a", 97}, {"Alpha1", 49}, {"1", 49},
-                          {"Mouse0", 323}, {"F12", 293}, {"UpArrow", 273}, {"JoystickButton3", 333}, {"300", 300}};
+    const Case cases[] = {
+        {"Escape", 27}, {"Space", 32},   {"A", 97},    {"a", 97},        {"Alpha1", 49},
+        {"1", 49},      {"Mouse0", 323}, {"F12", 293}, {"UpArrow", 273}, {"JoystickButton3", 333},
+        {"300", 300}};
     for (const Case& c : cases) {
         Key k{};
         ASSERT_TRUE(parseKey(c.text, &k)) << c.text;
@@ -77,10 +79,16 @@ TEST(Application, OpensOnlyWebAddressesWithAnArgumentVector) {
         bool ok;
     };
     const Case cases[] = {
-        {"https://example.org/privacy", true}, {"HTTP://example.org", true},
-        {"file:///etc/passwd", false}, {"javascript:alert(1)", false}, {"https://", false},
-        {"https://example.org/a b", false}, {"https://example.org/;$(reboot)", true},  // one argument, no shell
-        {"--help", false}, {"", false}, {"https://example.org/\nx", false},
+        {"https://example.org/privacy", true},
+        {"HTTP://example.org", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://", false},
+        {"https://example.org/a b", false},
+        {"https://example.org/;$(reboot)", true},  // one argument, no shell
+        {"--help", false},
+        {"", false},
+        {"https://example.org/\nx", false},
     };
     for (const Case& c : cases) {
         started.clear();

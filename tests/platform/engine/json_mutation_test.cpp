@@ -31,8 +31,12 @@ std::size_t walk(const JsonValue& v, int depth = 0) {
                 n += walk(v.value(i), depth + 1);
             }
             break;
-        case JsonValue::Type::String: n += v.str().size() > 0; break;
-        default: n += v.text().size() > 0; break;
+        case JsonValue::Type::String:
+            n += v.str().size() > 0;
+            break;
+        default:
+            n += v.text().size() > 0;
+            break;
     }
     return n;
 }
@@ -44,11 +48,21 @@ std::string mutate(std::string text, std::mt19937& rng) {
     for (int e = 0; e < edits && !text.empty(); ++e) {
         const std::size_t at = rng() % text.size();
         switch (rng() % 5) {
-            case 0: text[at] = kBytes[rng() % (sizeof kBytes - 1)]; break;
-            case 1: text.erase(at, 1 + rng() % 8); break;
-            case 2: text.insert(at, 1, kBytes[rng() % (sizeof kBytes - 1)]); break;
-            case 3: text.resize(at); break;
-            default: text.insert(at, text.substr(rng() % text.size(), 1 + rng() % 16)); break;
+            case 0:
+                text[at] = kBytes[rng() % (sizeof kBytes - 1)];
+                break;
+            case 1:
+                text.erase(at, 1 + rng() % 8);
+                break;
+            case 2:
+                text.insert(at, 1, kBytes[rng() % (sizeof kBytes - 1)]);
+                break;
+            case 3:
+                text.resize(at);
+                break;
+            default:
+                text.insert(at, text.substr(rng() % text.size(), 1 + rng() % 16));
+                break;
         }
     }
     return text;

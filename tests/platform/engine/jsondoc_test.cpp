@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/engine/JsonDoc.h"
+
+#include <gtest/gtest.h>
 
 using namespace cb;
 
@@ -9,9 +9,10 @@ namespace {
 TEST(JsonDoc, ReadsValuesEscapesAndNumbers) {
     JsonDoc doc;
     std::string error;
-    ASSERT_TRUE(doc.parse("\xEF\xBB\xBF{\"a\": [1, -2, 3.5e2, 18446744073709551615, true, false, null],\n"
-                          " \"s\": \"tab\\t quote\\\" slash\\/ \\u00e9 \\ud83d\\ude00\", \"e\": {}, \"plain\": \"x\"}",
-                          &error))
+    ASSERT_TRUE(doc.parse(
+        "\xEF\xBB\xBF{\"a\": [1, -2, 3.5e2, 18446744073709551615, true, false, null],\n"
+        " \"s\": \"tab\\t quote\\\" slash\\/ \\u00e9 \\ud83d\\ude00\", \"e\": {}, \"plain\": \"x\"}",
+        &error))
         << error;
     const JsonValue root = doc.root();
     ASSERT_TRUE(root.isObject());

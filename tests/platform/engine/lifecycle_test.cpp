@@ -9,7 +9,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::setEcho(false);
         cbtest::registerWatcher();
@@ -115,7 +115,8 @@ TEST_F(Lifecycle, TemplateCopyIsCreatedWholeThenCalled) {
     Object* holder = engine.createObject("holder");
     holder->setPosition({10, 0, 0});
     Object* copy = engine.instantiate(tpl, {1, 2, 3}, Quat::euler(0, 90, 0), holder);
-    EXPECT_EQ(takeJournal(), (Lines{"crate(Clone):create", "crate(Clone):enable", "lid:create", "lid:enable"}));
+    EXPECT_EQ(takeJournal(),
+              (Lines{"crate(Clone):create", "crate(Clone):enable", "lid:create", "lid:enable"}));
     EXPECT_EQ(copy->parent(), holder);
     EXPECT_NEAR(copy->position().x, 1, 1e-4);
     EXPECT_NEAR(copy->yaw(), 90, 1e-3);
@@ -127,7 +128,9 @@ TEST_F(Lifecycle, CopyOfAnObjectPointsItsReferencesAtTheCopy) {
     struct Pointer : Component {
         Ref<Object> other;
         Ref<Object> outside;
-        static void describe(Type<Pointer>& t) { t.field("other", &Pointer::other).field("outside", &Pointer::outside); }
+        static void describe(Type<Pointer>& t) {
+            t.field("other", &Pointer::other).field("outside", &Pointer::outside);
+        }
     };
     registry().add<Pointer>("Pointer");
     Object* world = engine.createObject("world");

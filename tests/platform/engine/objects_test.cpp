@@ -6,7 +6,7 @@ using namespace cb;
 
 namespace {
 class Objects : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::setEcho(false);
         cbtest::registerWatcher();
@@ -58,7 +58,8 @@ TEST_F(Objects, EulerAnglesRoundTrip) {
     struct Case {
         Vec3 euler;
     };
-    for (Case c : {Case{{0, 0, 0}}, Case{{10, 20, 30}}, Case{{0, 350, 0}}, Case{{45, 180, 0}}, Case{{300, 10, 5}}}) {
+    for (Case c :
+         {Case{{0, 0, 0}}, Case{{10, 20, 30}}, Case{{0, 350, 0}}, Case{{45, 180, 0}}, Case{{300, 10, 5}}}) {
         const Vec3 back = Quat::euler(c.euler).eulerAngles();
         expectNear(back, c.euler);
     }
@@ -160,7 +161,8 @@ TEST_F(Objects, KeptObjectsSurviveSceneLoads) {
 }
 
 TEST_F(Objects, RefusedSceneLeavesTheCurrentOneStanding) {
-    engine.setBuildList({{"good", [](std::string*) -> SceneSource::Builder {
+    engine.setBuildList({{"good",
+                          [](std::string*) -> SceneSource::Builder {
                               return [](Engine& e) { e.createObject("good thing"); };
                           }},
                          {"bad", [](std::string* error) -> SceneSource::Builder {

@@ -39,11 +39,22 @@ struct Everything : Component {
     void Only(int x) { ++calls, last = "Only " + std::to_string(x); }
 
     static void describe(Type<Everything>& t) {
-        t.field("b", &Everything::b).field("i", &Everything::i).field("f", &Everything::f).field("d", &Everything::d)
-            .field("s", &Everything::s).field("v", &Everything::v).field("c", &Everything::c)
-            .field("mask", &Everything::mask).field("key", &Everything::key).field("mood", &Everything::mood)
-            .field("obj", &Everything::obj).field("comp", &Everything::comp).field("tpl", &Everything::tpl)
-            .field("list", &Everything::list).field("fixed", &Everything::fixed).field("stops", &Everything::stops)
+        t.field("b", &Everything::b)
+            .field("i", &Everything::i)
+            .field("f", &Everything::f)
+            .field("d", &Everything::d)
+            .field("s", &Everything::s)
+            .field("v", &Everything::v)
+            .field("c", &Everything::c)
+            .field("mask", &Everything::mask)
+            .field("key", &Everything::key)
+            .field("mood", &Everything::mood)
+            .field("obj", &Everything::obj)
+            .field("comp", &Everything::comp)
+            .field("tpl", &Everything::tpl)
+            .field("list", &Everything::list)
+            .field("fixed", &Everything::fixed)
+            .field("stops", &Everything::stops)
             .field("nested", &Everything::nested)
             .op("Go", static_cast<void (Everything::*)()>(&Everything::Go))
             .op("Go", static_cast<void (Everything::*)(bool)>(&Everything::Go))
@@ -55,7 +66,7 @@ struct Derived : Everything {
 };
 
 class Registered : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::setEcho(false);
         registry().add<Stop>("Stop");
@@ -77,13 +88,22 @@ TEST_F(Registered, FieldsCarryTheirKinds) {
         const char* described;
     };
     const Case cases[] = {
-        {"b", FieldKind::Bool, "bool"}, {"i", FieldKind::Int, "int"}, {"f", FieldKind::Float, "float"},
-        {"d", FieldKind::Double, "double"}, {"s", FieldKind::String, "string"}, {"v", FieldKind::Vec3, "vector"},
-        {"c", FieldKind::Color, "colour"}, {"mask", FieldKind::LayerMask, "layer mask"},
-        {"key", FieldKind::Key, "key"}, {"mood", FieldKind::Enum, "Mood"},
-        {"obj", FieldKind::ObjectRef, "object reference"}, {"comp", FieldKind::ComponentRef, "reference to Everything"},
-        {"tpl", FieldKind::TemplateRef, "template reference"}, {"list", FieldKind::List, "list of float"},
-        {"fixed", FieldKind::Array, "array of 3 int"}, {"stops", FieldKind::List, "list of Stop"},
+        {"b", FieldKind::Bool, "bool"},
+        {"i", FieldKind::Int, "int"},
+        {"f", FieldKind::Float, "float"},
+        {"d", FieldKind::Double, "double"},
+        {"s", FieldKind::String, "string"},
+        {"v", FieldKind::Vec3, "vector"},
+        {"c", FieldKind::Color, "colour"},
+        {"mask", FieldKind::LayerMask, "layer mask"},
+        {"key", FieldKind::Key, "key"},
+        {"mood", FieldKind::Enum, "Mood"},
+        {"obj", FieldKind::ObjectRef, "object reference"},
+        {"comp", FieldKind::ComponentRef, "reference to Everything"},
+        {"tpl", FieldKind::TemplateRef, "template reference"},
+        {"list", FieldKind::List, "list of float"},
+        {"fixed", FieldKind::Array, "array of 3 int"},
+        {"stops", FieldKind::List, "list of Stop"},
         {"nested", FieldKind::List, "list of list of object reference"},
     };
     for (const Case& c : cases) {

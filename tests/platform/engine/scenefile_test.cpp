@@ -1,16 +1,16 @@
+#include "platform/engine/SceneFile.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "platform/engine/Binding.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
-#include "platform/engine/SceneFile.h"
 
 using namespace cb;
 namespace fs = std::filesystem;
@@ -118,7 +118,7 @@ void write(const fs::path& file, const std::string& text) {
 }
 
 class SceneFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::setEcho(false);
         journal.clear();
@@ -129,9 +129,8 @@ protected:
         registry().add<Notes>("Notes");
         registry().add<NotMade>("NotMade");
         registry().addEnum<Mood>("Mood", {{"Calm", 0}, {"Angry", 2}});
-        dir = fs::temp_directory_path() /
-              ("cb_scenefile_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("cb_scenefile_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "templates");
         setTemplateFolder((dir / "templates").string());
@@ -156,15 +155,16 @@ protected:
 };
 
 TEST_F(SceneFile, SetsEveryKindOfField) {
-    Assets::get().addLoader(typeid(Sound), [](const std::string& path, std::string* error) -> std::shared_ptr<Asset> {
-        if (path != "sounds/click.wav") {
-            *error = "no such sound";
-            return nullptr;
-        }
-        auto s = std::make_shared<Sound>();
-        s->bytes = "click";
-        return s;
-    });
+    Assets::get().addLoader(typeid(Sound),
+                            [](const std::string& path, std::string* error) -> std::shared_ptr<Asset> {
+                                if (path != "sounds/click.wav") {
+                                    *error = "no such sound";
+                                    return nullptr;
+                                }
+                                auto s = std::make_shared<Sound>();
+                                s->bytes = "click";
+                                return s;
+                            });
     write(dir / "templates" / "Crate.json", R"({"name": "Crate"})");
     ASSERT_TRUE(load(R"({"objects": [
       {"name": "A", "id": "a", "components": [{"type": "Every",
@@ -176,7 +176,8 @@ TEST_F(SceneFile, SetsEveryKindOfField) {
         "parts": [{"hp": 1}, {"hp": 2, "owner": "#b"}], "paths": [[[0, 0, 1]], []], "arg": "#b/Every"}]},
       {"name": "B", "id": "b", "components": [{"type": "Every", "tint": "#ff000080", "mask": 5, "key": 32,
         "mood": 0, "arg": 4, "slots": [1, 2]}]}
-    ]})")) << engine.sceneLoadError();
+    ]})"))
+        << engine.sceneLoadError();
     Every* a = every("/A");
     Every* b = every("/B");
     ASSERT_TRUE(a && b);
@@ -231,7 +232,8 @@ TEST_F(SceneFile, BuildsTheObjectTree) {
           "children": [{"name": "Label", "components": [{"type": "Every", "enabled": false}]}]},
          {"name": "Other"}]},
       {"name": "Second"}
-    ]})")) << engine.sceneLoadError();
+    ]})"))
+        << engine.sceneLoadError();
     Object* root = engine.find("/Root");
     ASSERT_TRUE(root);
     EXPECT_EQ(root->tag(), "UI");
@@ -258,8 +260,8 @@ TEST_F(SceneFile, FieldsAndForwardReferencesAreSetBeforeTheCreatedCall) {
       {"name": "First", "components": [{"type": "Notes", "note": "n1", "other": "#second"}]},
       {"name": "Second", "id": "second", "components": [{"type": "Notes", "note": "n2"}]}
     ]})"));
-    EXPECT_EQ(journal, (std::vector<std::string>{"First create n1 Second", "First enable", "Second create n2 none",
-                                                 "Second enable"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"First create n1 Second", "First enable",
+                                                 "Second create n2 none", "Second enable"}));
 }
 
 struct BadCase {
@@ -291,7 +293,8 @@ TEST_F(SceneFile, RefusesBadFilesWholeWithFileJsonPathAndFault) {
          "gameplay.json: /objects/0/components/0: component without \"type\""},
         {"unknown field", R"({"objects": [{"components": [{"type": "Every", "sped": 1}]}]})",
          "gameplay.json: /objects/0/components/0/sped: unknown field \"sped\" of Every"},
-        {"wrong type", R"({"objects": [{}, {}, {}, {"components": [{"type": "Notes"}, {"type": "Every", "speed": "x"}]}]})",
+        {"wrong type",
+         R"({"objects": [{}, {}, {}, {"components": [{"type": "Notes"}, {"type": "Every", "speed": "x"}]}]})",
          "gameplay.json: /objects/3/components/1/speed: expected number, got string"},
         {"fraction for an integer", R"({"objects": [{"components": [{"type": "Every", "count": 2.5}]}]})",
          "gameplay.json: /objects/0/components/0/count: expected integer, got 2.5"},
@@ -307,7 +310,8 @@ TEST_F(SceneFile, RefusesBadFilesWholeWithFileJsonPathAndFault) {
         {"dangling reference", R"({"objects": [{"components": [{"type": "Every", "target": "#nobody"}]}]})",
          "gameplay.json: /objects/0/components/0/target: no object with id \"nobody\" in this file"},
         {"reference without #", R"({"objects": [{"components": [{"type": "Every", "target": "nobody"}]}]})",
-         "gameplay.json: /objects/0/components/0/target: expected object reference \"#id\" or null, got string"},
+         "gameplay.json: /objects/0/components/0/target: expected object reference \"#id\" or null, got "
+         "string"},
         {"component reference to an object without it",
          R"({"objects": [{"name": "A", "id": "a", "children": [{"name": "B", "id": "b"}], "components": [{"type": "Every", "peer": "#b"}]}]})",
          "gameplay.json: /objects/0/components/0/peer: object #b (/A/B) has no Every"},
@@ -316,9 +320,11 @@ TEST_F(SceneFile, RefusesBadFilesWholeWithFileJsonPathAndFault) {
          "gameplay.json: /objects/0/components/1/peer: Notes is not a Every"},
         {"duplicate id", R"({"objects": [{"id": "x"}, {"children": [{"id": "x"}]}]})",
          "gameplay.json: /objects/1/children/0/id: duplicate id \"x\" (first at /objects/0/id)"},
-        {"array index out of range", R"({"objects": [{"components": [{"type": "Every", "slots": [1, 2, 3, 4]}]}]})",
+        {"array index out of range",
+         R"({"objects": [{"components": [{"type": "Every", "slots": [1, 2, 3, 4]}]}]})",
          "gameplay.json: /objects/0/components/0/slots/3: index 3 out of range (array of 3 float)"},
-        {"array index key out of range", R"({"objects": [{"components": [{"type": "Every", "slots": {"7": 1}}]}]})",
+        {"array index key out of range",
+         R"({"objects": [{"components": [{"type": "Every", "slots": {"7": 1}}]}]})",
          "gameplay.json: /objects/0/components/0/slots/7: index 7 out of range (array of 3 float)"},
         {"enum name", R"({"objects": [{"components": [{"type": "Every", "mood": "Sad"}]}]})",
          "gameplay.json: /objects/0/components/0/mood: \"Sad\" is not a value of Mood (Calm, Angry)"},
@@ -326,15 +332,21 @@ TEST_F(SceneFile, RefusesBadFilesWholeWithFileJsonPathAndFault) {
          "gameplay.json: /objects/0/components/0/mood: 1 is not a value of Mood (Calm, Angry)"},
         {"key name", R"({"objects": [{"components": [{"type": "Every", "key": "Esc"}]}]})",
          "gameplay.json: /objects/0/components/0/key: unknown key name \"Esc\""},
-        {"layer name", R"({"objects": [{"layer": "Sky"}]})", "gameplay.json: /objects/0/layer: unknown layer \"Sky\""},
-        {"layer number", R"({"objects": [{"layer": 32}]})", "gameplay.json: /objects/0/layer: 32 is out of range"},
-        {"missing template", R"({"objects": [{"components": [{"type": "Every", "spawn": "template:Ghost"}]}]})",
+        {"layer name", R"({"objects": [{"layer": "Sky"}]})",
+         "gameplay.json: /objects/0/layer: unknown layer \"Sky\""},
+        {"layer number", R"({"objects": [{"layer": 32}]})",
+         "gameplay.json: /objects/0/layer: 32 is out of range"},
+        {"missing template",
+         R"({"objects": [{"components": [{"type": "Every", "spawn": "template:Ghost"}]}]})",
          "gameplay.json: /objects/0/components/0/spawn: template Ghost: no template named Ghost (no file "
          "templates/Ghost.json)"},
-        {"template name with a folder", R"({"objects": [{"components": [{"type": "Every", "spawn": "template:../x"}]}]})",
+        {"template name with a folder",
+         R"({"objects": [{"components": [{"type": "Every", "spawn": "template:../x"}]}]})",
          "gameplay.json: /objects/0/components/0/spawn: template ../x: bad template name \"../x\""},
-        {"asset outside the asset folder", R"({"objects": [{"components": [{"type": "Every", "mesh": "asset:../../etc/passwd"}]}]})",
-         "gameplay.json: /objects/0/components/0/mesh: asset path \"../../etc/passwd\" must stay inside the asset "
+        {"asset outside the asset folder",
+         R"({"objects": [{"components": [{"type": "Every", "mesh": "asset:../../etc/passwd"}]}]})",
+         "gameplay.json: /objects/0/components/0/mesh: asset path \"../../etc/passwd\" must stay inside the "
+         "asset "
          "folder"},
         {"binding to an unknown operation",
          R"({"objects": [{"id": "t", "components": [{"type": "Every"}]},
@@ -346,7 +358,8 @@ TEST_F(SceneFile, RefusesBadFilesWholeWithFileJsonPathAndFault) {
          "gameplay.json: /objects/1/components/0/onClick/0/component: binding target /T has no Every"},
         {"binding to an unknown component type",
          R"({"objects": [{"id": "t"}, {"components": [{"type": "Clicker", "onClick": [{"target": "#t", "component": "Evry", "op": "Hit"}]}]}]})",
-         "gameplay.json: /objects/1/components/0/onClick/0/component: binding names unknown component type \"Evry\""},
+         "gameplay.json: /objects/1/components/0/onClick/0/component: binding names unknown component type "
+         "\"Evry\""},
         {"binding without a target",
          R"({"objects": [{"components": [{"type": "Clicker", "onClick": [{"component": "Every", "op": "Hit"}]}]}]})",
          "gameplay.json: /objects/0/components/0/onClick/0/target: binding has no target object"},
@@ -373,7 +386,8 @@ TEST_F(SceneFile, BindingsCallTheirOperationOnTheBuiltTarget) {
         {"target": "#t", "component": "Every", "op": "Hit"},
         {"target": "#t", "component": "Every", "op": "HitBy", "arg": 10}]}]},
       {"name": "Target", "id": "t", "components": [{"type": "Every"}]}
-    ]})")) << engine.sceneLoadError();
+    ]})"))
+        << engine.sceneLoadError();
     auto* clicker = engine.find("/Button")->getComponent<Clicker>();
     for (const Binding& b : clicker->onClick) EXPECT_TRUE(b.call());
     EXPECT_EQ(every("/Target")->hits, 11);
@@ -384,7 +398,8 @@ TEST_F(SceneFile, TemplateCopiesPointAtThemselves) {
       "components": [{"type": "Every", "target": "#gun", "peer": "#gun/Every"}, {"type": "Notes", "note": "soldier"}],
       "children": [{"name": "Gun", "id": "gun", "components": [{"type": "Every", "target": "#me"},
         {"type": "Clicker", "onClick": [{"target": "#me", "component": "Every", "op": "Hit"}]}]}]})");
-    ASSERT_TRUE(load(R"({"objects": [{"name": "Spawner", "components": [{"type": "Every", "spawn": "template:Soldier"}]}]})"))
+    ASSERT_TRUE(load(
+        R"({"objects": [{"name": "Spawner", "components": [{"type": "Every", "spawn": "template:Soldier"}]}]})"))
         << engine.sceneLoadError();
     // Reading the template made nothing.
     EXPECT_EQ(engine.objects().size(), 1u);
@@ -392,8 +407,9 @@ TEST_F(SceneFile, TemplateCopiesPointAtThemselves) {
     Every* spawner = every("/Spawner");
     spawner->Spawn();
     spawner->Spawn();
-    EXPECT_EQ(journal, (std::vector<std::string>{"Soldier(Clone) create soldier none", "Soldier(Clone) enable",
-                                                 "Soldier(Clone) create soldier none", "Soldier(Clone) enable"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"Soldier(Clone) create soldier none", "Soldier(Clone) enable",
+                                        "Soldier(Clone) create soldier none", "Soldier(Clone) enable"}));
     std::vector<Object*> copies = engine.findAllWithTag("enemy");
     ASSERT_EQ(copies.size(), 2u);
     for (Object* copy : copies) {
@@ -413,18 +429,22 @@ TEST_F(SceneFile, TemplateCopiesPointAtThemselves) {
 }
 
 TEST_F(SceneFile, BadTemplatesRefuseTheSceneThatNamesThem) {
-    write(dir / "templates" / "Broken.json", R"({"name": "Broken", "components": [{"type": "Every", "speed": "fast"}]})");
-    write(dir / "templates" / "Ping.json", R"({"components": [{"type": "Every", "spawn": "template:Pong"}]})");
-    write(dir / "templates" / "Pong.json", R"({"components": [{"type": "Every", "spawn": "template:Ping"}]})");
+    write(dir / "templates" / "Broken.json",
+          R"({"name": "Broken", "components": [{"type": "Every", "speed": "fast"}]})");
+    write(dir / "templates" / "Ping.json",
+          R"({"components": [{"type": "Every", "spawn": "template:Pong"}]})");
+    write(dir / "templates" / "Pong.json",
+          R"({"components": [{"type": "Every", "spawn": "template:Ping"}]})");
     EXPECT_FALSE(load(R"({"objects": [{"components": [{"type": "Every", "spawn": "template:Broken"}]}]})"));
     EXPECT_EQ(engine.sceneLoadError(),
               "test.json: /objects/0/components/0/spawn: template Broken: templates/Broken.json: "
               "/components/0/speed: expected number, got string");
     EXPECT_FALSE(load(R"({"objects": [{"components": [{"type": "Every", "spawn": "template:Ping"}]}]})"));
-    EXPECT_EQ(engine.sceneLoadError(),
-              "test.json: /objects/0/components/0/spawn: template Ping: templates/Ping.json: /components/0/spawn: "
-              "template Pong: templates/Pong.json: /components/0/spawn: template Ping: template refers to itself: "
-              "Ping -> Pong -> Ping");
+    EXPECT_EQ(
+        engine.sceneLoadError(),
+        "test.json: /objects/0/components/0/spawn: template Ping: templates/Ping.json: /components/0/spawn: "
+        "template Pong: templates/Pong.json: /components/0/spawn: template Ping: template refers to itself: "
+        "Ping -> Pong -> Ping");
     EXPECT_TRUE(engine.objects().empty());
 }
 
@@ -436,18 +456,22 @@ TEST_F(SceneFile, AssetsWithoutALoaderKeepTheirPathAndWarnOnce) {
     };
     registry().add<Textured>("Textured");
     const std::size_t mark = Log::written();
-    ASSERT_TRUE(load(R"({"objects": [{"name": "T", "components": [{"type": "Textured", "a": "asset:x.png", "b": "asset:y.png"}]}]})"));
-    ASSERT_TRUE(load(R"({"objects": [{"name": "T", "components": [{"type": "Textured", "a": "asset:z.png"}]}]})"));
+    ASSERT_TRUE(load(
+        R"({"objects": [{"name": "T", "components": [{"type": "Textured", "a": "asset:x.png", "b": "asset:y.png"}]}]})"));
+    ASSERT_TRUE(
+        load(R"({"objects": [{"name": "T", "components": [{"type": "Textured", "a": "asset:z.png"}]}]})"));
     int warnings = 0;
-    for (const LogLine& l : Log::since(mark)) warnings += l.level == LogLevel::Warning && l.text.find("Texture") != std::string::npos;
+    for (const LogLine& l : Log::since(mark))
+        warnings += l.level == LogLevel::Warning && l.text.find("Texture") != std::string::npos;
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(engine.find("/T")->getComponent<Textured>()->a.path, "z.png");
 
     // With a loader, an asset that cannot load refuses the scene.
-    Assets::get().addLoader(typeid(Texture), [](const std::string&, std::string* error) -> std::shared_ptr<Asset> {
-        *error = "not a PNG file";
-        return nullptr;
-    });
+    Assets::get().addLoader(typeid(Texture),
+                            [](const std::string&, std::string* error) -> std::shared_ptr<Asset> {
+                                *error = "not a PNG file";
+                                return nullptr;
+                            });
     EXPECT_FALSE(load(R"({"objects": [{"components": [{"type": "Textured", "a": "asset:bad.png"}]}]})"));
     EXPECT_EQ(engine.sceneLoadError(), "test.json: /objects/0/components/0/a: asset bad.png: not a PNG file");
 }
@@ -455,7 +479,8 @@ TEST_F(SceneFile, AssetsWithoutALoaderKeepTheirPathAndWarnOnce) {
 TEST_F(SceneFile, BuildListNamesSceneFilesInOrder) {
     write(dir / "scenes" / "build.json", R"({"scenes": ["Menu", "Play", "Later"]})");
     write(dir / "scenes" / "Menu.json", R"({"objects": [{"name": "MenuRoot"}]})");
-    write(dir / "scenes" / "Play.json", R"({"objects": [{"name": "PlayRoot", "components": [{"type": "Every", "speed": 1}]}]})");
+    write(dir / "scenes" / "Play.json",
+          R"({"objects": [{"name": "PlayRoot", "components": [{"type": "Every", "speed": 1}]}]})");
     std::string error;
     const std::size_t mark = Log::written();
     std::vector<SceneSource> list = loadBuildList(dir.string(), &error);
@@ -487,8 +512,10 @@ TEST_F(SceneFile, BadBuildListsAreRefused) {
         {R"({"scenes": ["A", 2]})", "scenes/build.json: /scenes/1: expected string, got number"},
         {R"({"scenes": ["A", "A"]})", "scenes/build.json: /scenes/1: scene \"A\" is listed twice"},
         {R"({"scenes": ["../../x"]})",
-         "scenes/build.json: /scenes/0: \"../../x\" is not a scene name (letters, digits, spaces, _ - . ( ))"},
-        {R"({"scenes": ["A"], "extra": 1})", "scenes/build.json: /extra: unknown key (the build list has \"scenes\")"},
+         "scenes/build.json: /scenes/0: \"../../x\" is not a scene name (letters, digits, spaces, _ - . ( "
+         "))"},
+        {R"({"scenes": ["A"], "extra": 1})",
+         "scenes/build.json: /extra: unknown key (the build list has \"scenes\")"},
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);

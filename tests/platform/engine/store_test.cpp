@@ -77,7 +77,7 @@ std::vector<fs::path> asideFiles(const fs::path& dir) {
 }
 
 class StoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::setEcho(false);
         dir = fs::path(::testing::TempDir()) /

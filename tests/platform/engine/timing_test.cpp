@@ -9,7 +9,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 class Timing : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::setEcho(false);
         cbtest::registerWatcher();
@@ -124,7 +124,8 @@ TEST_F(Timing, RoutinesWaitInGameSecondsAndNest) {
     EXPECT_EQ(s->steps.size(), 4u) << "game-time waits stand still with time";
     engine.time().timeScale = 1;
     engine.runFrames(30);
-    EXPECT_EQ(s->steps, (Lines{"begin", "after 1s", "next frame", "inner begin", "inner end", "after inner"}));
+    EXPECT_EQ(s->steps,
+              (Lines{"begin", "after 1s", "next frame", "inner begin", "inner end", "after inner"}));
     EXPECT_EQ(engine.routineCount(), 0u);
 }
 

@@ -74,7 +74,7 @@ inline std::string takeFolded() {
 }
 
 class PhysicsTest : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         cb::registerPhysicsTypes();
         cb::registry().add<Probe>("Probe");
