@@ -123,9 +123,9 @@ class DialogsInAWindow : public ::testing::TestWithParam<ScreenSize> {
     // x, y from the bottom-left corner, as the engine's screen points.
     Pixel at(float x, float y) const {
         const int px = static_cast<int>(x), py = height - 1 - static_cast<int>(y);
-        const std::uint8_t* p =
-            &pixels[(static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)) *
-                    4];
+        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
+                                         static_cast<std::size_t>(px)) *
+                                        4];
         return {p[0], p[1], p[2]};
     }
     // The share of the rectangle's pixels that pass.
@@ -192,8 +192,8 @@ class DialogsInAWindow : public ::testing::TestWithParam<ScreenSize> {
     // The dialog on screen now, against `before`, a frame of the same view without it: the screen beside
     // the window is dimmed, the window and its title band are drawn with the title's letters in them, and
     // every button named shows its label.
-    void expectDrawn(const std::string& panel, const std::string& title, const std::vector<std::string>& buttons,
-                     double brightnessBefore) {
+    void expectDrawn(const std::string& panel, const std::string& title,
+                     const std::vector<std::string>& buttons, double brightnessBefore) {
         SCOPED_TRACE(panel);
         const UiRect window = rectOf(panel + "/Window");
         const double dimmed = besideTheWindow() / brightnessBefore;
@@ -239,15 +239,30 @@ TEST_P(DialogsInAWindow, EveryDialogIsDrawnAsADialog) {
         std::vector<std::string> buttons;
     };
     const Case cases[] = {
-        {"paused", [] { GameManager_KT70::instance->OnTapPause(); }, "/UICanvas/PausedPanel", "Title",
+        {"paused",
+         [] { GameManager_KT70::instance->OnTapPause(); },
+         "/UICanvas/PausedPanel",
+         "Title",
          {"ResumeButton", "RestartButton", "MainMenuButton"}},
-        {"success", [] { GameManager_KT70::instance->OnSuccess(); }, "/UICanvas/SuccessPanel", "Title",
+        {"success",
+         [] { GameManager_KT70::instance->OnSuccess(); },
+         "/UICanvas/SuccessPanel",
+         "Title",
          {"NextButton", "RestartButton", "MainMenuButton"}},
-        {"failed", [] { GameManager_KT70::instance->OnFail(); }, "/UICanvas/FailedPanel", "FailedTitle",
+        {"failed",
+         [] { GameManager_KT70::instance->OnFail(); },
+         "/UICanvas/FailedPanel",
+         "FailedTitle",
          {"RestartButton", "MainMenuButton"}},
-        {"timeup", [] { GameDialogs_KT70::instance->Dia_TimesUp(); }, "/UICanvas/FailedPanel",
-         "TimesUpTitle", {"RestartButton", "MainMenuButton"}},
-        {"rateus", [] { GameManager_KT70::instance->OnSuccessRate(); }, "/UICanvas/RateUsPanel", "Title",
+        {"timeup",
+         [] { GameDialogs_KT70::instance->Dia_TimesUp(); },
+         "/UICanvas/FailedPanel",
+         "TimesUpTitle",
+         {"RestartButton", "MainMenuButton"}},
+        {"rateus",
+         [] { GameManager_KT70::instance->OnSuccessRate(); },
+         "/UICanvas/RateUsPanel",
+         "Title",
          {"LaterButton"}},
     };
     for (const Case& c : cases) {
@@ -352,7 +367,8 @@ TEST_P(DialogsInAWindow, ASuccessThenNextByClick) {
     waitForThePlayButton();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, DialogsInAWindow, ::testing::Values(ScreenSize{1280, 720}, ScreenSize{1600, 720}),
+INSTANTIATE_TEST_SUITE_P(Screens, DialogsInAWindow,
+                         ::testing::Values(ScreenSize{1280, 720}, ScreenSize{1600, 720}),
                          [](const ::testing::TestParamInfo<ScreenSize>& p) {
                              return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
                          });

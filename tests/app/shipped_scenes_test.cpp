@@ -128,22 +128,26 @@ TEST(ShippedScenes, TheCheckNamesWhatKeepsAButtonFromAPlayer) {
     Engine engine;
     installNullPresentation(engine);
     const std::string button = R"({"type": "Button"})";
-    const std::string label = R"("children": [{"name": "Label", "components": [{"type": "Text", "text": "GO"}]}])";
+    const std::string label =
+        R"("children": [{"name": "Label", "components": [{"type": "Text", "text": "GO"}]}])";
     const std::string scene = R"({"objects": [{"name": "UI", "components": [{"type": "Canvas"}], "children": [
         {"name": "Fine", "active": false, "components": [{"type": "RectTransform"}, )" +
                               button + "], " + label + R"(},
-        {"name": "Bare", "components": [)" + button + "], " + label + R"(},
+        {"name": "Bare", "components": [)" +
+                              button + "], " + label + R"(},
         {"name": "Flat", "components": [{"type": "RectTransform", "sizeDelta": [0, 40, 0]}, )" +
                               button + "], " + label + R"(},
         {"name": "Wide", "components": [{"type": "RectTransform", "sizeDelta": [1500, 40, 0]}, )" +
                               button + "], " + label + R"(},
-        {"name": "Blank", "components": [{"type": "RectTransform"}, )" + button + R"(]},
+        {"name": "Blank", "components": [{"type": "RectTransform"}, )" +
+                              button + R"(]},
         {"name": "Clear", "components": [{"type": "RectTransform"}, {"type": "Image", "color": [1, 1, 1, 0]},
             )" + button + R"(]},
         {"name": "Off", "components": [{"type": "Canvas", "enabled": false}], "children": [
             {"name": "Inside", "components": [{"type": "RectTransform"}, )" +
                               button + "], " + label + R"(}]}]},
-        {"name": "Loose", "components": [{"type": "RectTransform"}, )" + button + "], " + label + "}]}";
+        {"name": "Loose", "components": [{"type": "RectTransform"}, )" +
+                              button + "], " + label + "}]}";
     ASSERT_TRUE(engine.loadSceneNow(sceneFromText("Check", scene, "check.json"))) << engine.sceneLoadError();
     const std::pair<const char*, const char*> cases[] = {
         {"/UI/Fine", ""},
