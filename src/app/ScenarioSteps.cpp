@@ -6,7 +6,6 @@
 #include "app/ScenarioValues.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
-#include "platform/ui/Button.h"
 
 namespace cb::scenario {
 
@@ -97,26 +96,6 @@ Step seconds(Args& a) {
             std::string why;
             if (!c.frame(&why)) return Outcome::broken(why);
         }
-        return Outcome::pass();
-    };
-}
-
-Step tap(Args& a) {
-    const ObjectPath path = a.path();
-    a.end();
-    return [=](Context& c) {
-        std::string why;
-        Object* o = c.resolve(path, &why);
-        if (!o) return Outcome::fail("a button at " + path.text, why);
-        auto* button = o->getComponent<Button>();
-        if (!button) return Outcome::fail("a Button on " + o->path(), "none");
-        if (!button->interactable)
-            return Outcome::fail("an interactable Button on " + o->path(), "not interactable");
-        if (!button->isActiveAndEnabled()) {
-            return Outcome::fail("an active Button on " + o->path(),
-                                 o->activeInHierarchy() ? "disabled" : "inactive");
-        }
-        button->press();
         return Outcome::pass();
     };
 }
@@ -288,7 +267,6 @@ void addBuiltinSteps() {
             return Outcome::pass();
         };
     });
-    addStep("tap", tap);
     addStep("call", call);
     addStep("set", set);
     addStep("mark log", [](Args& a) -> Step {

@@ -8,6 +8,7 @@
 
 #include "app/FixtureTypes.h"
 #include "app/Types.h"
+#include "platform/backend/Presentation.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
 
@@ -30,6 +31,7 @@ class Console : public ::testing::Test {
         auto store = Store::open(data, &error);
         ASSERT_TRUE(store) << error;
         engine.setStore(std::move(store));
+        installNullPresentation(engine);
         engine.setBuildList({sceneFromFile((kConsole / "scenes/Broken.json").string()),
                              sceneFromFile((kConsole / "scenes/Console.json").string())});
     }
