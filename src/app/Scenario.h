@@ -20,6 +20,8 @@
 
 namespace cb {
 
+class Button;
+
 // Plays the scenario file: 0 when every expectation held, 1 at the first one that did not (or a step
 // that could not act), 2 when the file is malformed (then nothing runs) or a scene cannot load.
 int runScenario(Engine& engine, const std::string& file);
@@ -125,6 +127,10 @@ void addBuiltinSteps();
 
 // Parses "/A/B.f", "tag:T", "type:X.f"; false with `error` set when malformed.
 bool parsePath(const std::string& text, ObjectPath* out, std::string* error);
+
+// The button a tap step may press: at the path, interactable, active and enabled. Otherwise null, with
+// `failed` saying what was there instead.
+Button* buttonToTap(Context& c, const ObjectPath& path, Outcome* failed);
 
 }  // namespace scenario
 }  // namespace cb

@@ -91,17 +91,10 @@ Step tap(Args& a) {
     const ObjectPath path = a.path();
     a.end();
     return [=](Context& c) {
-        std::string why;
-        Object* o = c.resolve(path, &why);
-        if (!o) return Outcome::fail("a button at " + path.text, why);
-        auto* button = o->getComponent<Button>();
-        if (!button) return Outcome::fail("a Button on " + o->path(), "none");
-        if (!button->interactable)
-            return Outcome::fail("an interactable Button on " + o->path(), "not interactable");
-        if (!button->isActiveAndEnabled()) {
-            return Outcome::fail("an active Button on " + o->path(),
-                                 o->activeInHierarchy() ? "disabled" : "inactive");
-        }
+        Outcome failed;
+        Button* button = buttonToTap(c, path, &failed);
+        if (!button) return failed;
+        Object* o = &button->object();
         UiSystem* ui = UiSystem::of(c.engine);
         UiRect r;
         if (!ui || !uiScreenRect(*o, &r)) {
