@@ -196,6 +196,16 @@ Step expectField(Args& a) {
     };
 }
 
+// A key goes down and stays down, or comes up.
+Step keyEvent(Args& a, bool down) {
+    const Key k = a.key();
+    a.end();
+    return [=](Context& c) {
+        c.engine.input().keyEvent(k, down);
+        return Outcome::pass();
+    };
+}
+
 Step expectLog(Args& a, bool present) {
     const std::string text = a.text("the text of a log line");
     a.end();
@@ -294,22 +304,8 @@ void addBuiltinSteps() {
             return Outcome::pass();
         };
     });
-    addStep("hold", [](Args& a) -> Step {
-        const Key k = a.key();
-        a.end();
-        return [=](Context& c) {
-            c.engine.input().keyEvent(k, true);
-            return Outcome::pass();
-        };
-    });
-    addStep("release", [](Args& a) -> Step {
-        const Key k = a.key();
-        a.end();
-        return [=](Context& c) {
-            c.engine.input().keyEvent(k, false);
-            return Outcome::pass();
-        };
-    });
+    addStep("hold", [](Args& a) { return keyEvent(a, true); });
+    addStep("release", [](Args& a) { return keyEvent(a, false); });
     addStep("tap", tap);
     addStep("call", call);
     addStep("set", set);
