@@ -86,6 +86,29 @@ Step expectFill(Args& a) {
     };
 }
 
+// The button a tap step may press: at the path, interactable, active and enabled. Otherwise null, with
+// `failed` saying what was there instead.
+Button* buttonToTap(Context& c, const ObjectPath& path, Outcome* failed) {
+    std::string why;
+    Object* o = c.resolve(path, &why);
+    if (!o) {
+        *failed = Outcome::fail("a button at " + path.text, why);
+        return nullptr;
+    }
+    auto* button = o->getComponent<Button>();
+    if (!button) {
+        *failed = Outcome::fail("a Button on " + o->path(), "none");
+    } else if (!button->interactable) {
+        *failed = Outcome::fail("an interactable Button on " + o->path(), "not interactable");
+    } else if (!button->isActiveAndEnabled()) {
+        *failed = Outcome::fail("an active Button on " + o->path(),
+                                o->activeInHierarchy() ? "disabled" : "inactive");
+    } else {
+        return button;
+    }
+    return nullptr;
+}
+
 // Why a button has no rectangle a finger could reach (uiScreenRect said no).
 std::string noRectangle(const Object& o) {
     if (!o.getComponent<RectTransform>()) return "it has no RectTransform, so no rectangle on screen";
@@ -101,17 +124,10 @@ Step tap(Args& a) {
     const ObjectPath path = a.path();
     a.end();
     return [=](Context& c) {
-        std::string why;
-        Object* o = c.resolve(path, &why);
-        if (!o) return Outcome::fail("a button at " + path.text, why);
-        auto* button = o->getComponent<Button>();
-        if (!button) return Outcome::fail("a Button on " + o->path(), "none");
-        if (!button->interactable)
-            return Outcome::fail("an interactable Button on " + o->path(), "not interactable");
-        if (!button->isActiveAndEnabled()) {
-            return Outcome::fail("an active Button on " + o->path(),
-                                 o->activeInHierarchy() ? "disabled" : "inactive");
-        }
+        Outcome failed;
+        Button* button = buttonToTap(c, path, &failed);
+        if (!button) return failed;
+        Object* o = &button->object();
         UiSystem* ui = UiSystem::of(c.engine);
         if (!ui) return Outcome::broken("tap: the engine has no UI to tap on");
         UiRect r;
