@@ -61,6 +61,12 @@ bool safeAssetPath(std::string_view p) {
     return true;
 }
 
+std::string listForm(const TypeInfo& type) {
+    std::string s = "[";
+    for (const Field& f : type.fields) s += (s.size() > 1 ? ", " : "") + f.name;
+    return s + "]";
+}
+
 bool readBool(const JsonValue& j, const JsonPath& at) {
     if (!j.isBool()) expectedAt(at, "boolean", j);
     return j.boolean();
@@ -174,7 +180,8 @@ int readEnum(const JsonValue& j, const FieldType& t, const JsonPath& at) {
     if (!j.isNumber()) expectedAt(at, what + " name or number", j);
     const auto v = static_cast<int>(readInteger(j, at, std::numeric_limits<std::int32_t>::min(),
                                                 std::numeric_limits<std::int32_t>::max()));
-    if (info && !info->nameOf(v)) failAt(at, std::to_string(v) + " is not a value of " + what + " (" + names() + ")");
+    if (info && !info->nameOf(v))
+        failAt(at, std::to_string(v) + " is not a value of " + what + " (" + names() + ")");
     return v;
 }
 

@@ -47,19 +47,20 @@ struct JsonFault {
 [[noreturn]] void expectedAt(const JsonPath& at, const std::string& what, const JsonValue& j);
 
 std::string inQuotes(std::string_view s);
-std::string demangle(const char* name);  // a C++ type name for messages, without "cb::"
-bool safeAssetPath(std::string_view path);  // relative, inside the asset folder, no empty parts
+std::string demangle(const char* name);      // a C++ type name for messages, without "cb::"
+bool safeAssetPath(std::string_view path);   // relative, inside the asset folder, no empty parts
+std::string listForm(const TypeInfo& type);  // "[time, value]": a record written as a list
 
 bool readBool(const JsonValue& j, const JsonPath& at);
 // A whole number in [lo, hi]; 2.0 counts, 2.5 does not.
 std::int64_t readInteger(const JsonValue& j, const JsonPath& at, std::int64_t lo, std::int64_t hi);
 double readNumber(const JsonValue& j, const JsonPath& at);
 std::string_view readString(const JsonValue& j, const JsonPath& at);
-Vec3 readVec3(const JsonValue& j, const JsonPath& at);              // [x, y, z]
-Color readColor(const JsonValue& j, const JsonPath& at);            // [r, g, b(, a)] or "#rrggbb(aa)"
-int readLayer(const JsonValue& j, const JsonPath& at);              // 0-31 or a layer name
-std::uint32_t readLayerMask(const JsonValue& j, const JsonPath& at);  // a number or a list of layers
-Key readKey(const JsonValue& j, const JsonPath& at);                // a key name or number
+Vec3 readVec3(const JsonValue& j, const JsonPath& at);                     // [x, y, z]
+Color readColor(const JsonValue& j, const JsonPath& at);                   // [r, g, b(, a)] or "#rrggbb(aa)"
+int readLayer(const JsonValue& j, const JsonPath& at);                     // 0-31 or a layer name
+std::uint32_t readLayerMask(const JsonValue& j, const JsonPath& at);       // a number or a list of layers
+Key readKey(const JsonValue& j, const JsonPath& at);                       // a key name or number
 int readEnum(const JsonValue& j, const FieldType& t, const JsonPath& at);  // a value name or number
 
 // "template:Name", found (and read, for template files) now; null for a JSON null.

@@ -77,10 +77,9 @@ struct FieldType {
     std::size_t (*size)(const void*) = nullptr;
     void (*resize)(void*, std::size_t) = nullptr;
     void* (*at)(void*, std::size_t) = nullptr;
-    // Map access: the entry of a key (made when missing), every entry in key order, emptying.
+    // Map access: the entry of a key (made when missing), every entry in key order.
     void* (*entry)(void*, std::string_view) = nullptr;
     void (*forEach)(const void*, const std::function<void(const std::string&, const void*)>&) = nullptr;
-    void (*clear)(void*) = nullptr;
     // Enum access through its integer value.
     int (*getEnum)(const void*) = nullptr;
     void (*setEnum)(void*, int) = nullptr;
@@ -339,7 +338,6 @@ FieldType makeFieldType() {
         t.forEach = [](const void* p, const std::function<void(const std::string&, const void*)>& fn) {
             for (const auto& [key, value] : *static_cast<const M*>(p)) fn(key, &value);
         };
-        t.clear = [](void* p) { static_cast<M*>(p)->clear(); };
     } else {
         static_assert(std::is_class_v<M>, "field of a kind the registry does not know");
         t.kind = FieldKind::Record;

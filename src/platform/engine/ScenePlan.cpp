@@ -478,13 +478,6 @@ class Compiler {
             n.where = keep(at.str());
     }
 
-    // "[time, value]": how a record written as a list looks.
-    static std::string listForm(const TypeInfo& type) {
-        std::string s = "[";
-        for (const Field& f : type.fields) s += (s.size() > 1 ? ", " : "") + f.name;
-        return s + "]";
-    }
-
     const Node* member(const Node& rec, std::string_view name) const {
         for (std::uint32_t i = 0; i < rec.count; ++i) {
             const Node& item = plan_.nodes[rec.first + i];
@@ -629,8 +622,7 @@ struct Builder {
                 }
                 break;
             case FieldKind::Map:
-                // Like a list, the file's entries replace the ones the component made.
-                t.clear(dst);
+                // Like a record's fields, entries the file does not name keep what the component made.
                 for (std::uint32_t i = 0; i < n.count; ++i) {
                     const Node& item = plan.nodes[n.first + i];
                     apply(item, *t.element, t.entry(dst, plan.strings[item.slot]));
