@@ -33,7 +33,9 @@ class AssetReader {
             for (std::size_t m = 0; m < j.size(); ++m) {
                 const std::string_view key = j.key(m);
                 const Field* f = type.findField(key);
-                if (!f) failAt(at / key, "unknown key " + inQuotes(key) + " (" + type.name + " has " + keys(type) + ")");
+                if (!f)
+                    failAt(at / key,
+                           "unknown key " + inQuotes(key) + " (" + type.name + " has " + keys(type) + ")");
                 field(j.value(m), *f->type, f->in(dst), at / key);
                 given.push_back(key);
             }
@@ -69,8 +71,9 @@ class AssetReader {
                 *static_cast<bool*>(dst) = readBool(j, at);
                 break;
             case FieldKind::Int:
-                *static_cast<std::int32_t*>(dst) = static_cast<std::int32_t>(readInteger(
-                    j, at, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+                *static_cast<std::int32_t*>(dst) =
+                    static_cast<std::int32_t>(readInteger(j, at, std::numeric_limits<std::int32_t>::min(),
+                                                          std::numeric_limits<std::int32_t>::max()));
                 break;
             case FieldKind::Float:
                 *static_cast<float*>(dst) = static_cast<float>(readNumber(j, at));
