@@ -1,11 +1,14 @@
 #pragma once
 // The type registry: component types and plain records under their exact names, with their fields
-// (for scene files and the scenario console) and operations (for scheduled calls, messages and button
-// bindings). Each class registers itself in one `describe` function:
+// (for scene files, asset files and the scenario console) and operations (for scheduled calls, messages
+// and button bindings). Each class registers itself in one `describe` function:
 //
 //   void Door::describe(cb::Type<Door>& t) {
 //       t.field("speed", &Door::speed).op("Open", &Door::Open);
 //   }
+//
+// A file may have to give a field (`required`), a small record may be written as a list of its fields
+// (`asList`), and a record may complete and check itself once read (`onRead`, see RecordRead).
 #include <array>
 #include <concepts>
 #include <cstddef>

@@ -191,7 +191,8 @@ TEST_F(AssetFiles, SceneFilesTakeMapsListFormRecordsAndRequiredFields) {
     } cases[] = {
         {R"("parts": [{"hp": 2}])", "rig.json: /objects/0/components/0/parts/0/name: missing"},
         {R"("at": [1, 2, 3])", "rig.json: /objects/0/components/0/at: expected [x, y], got array"},
-        {R"("weights": {"heavy": null})", "rig.json: /objects/0/components/0/weights/heavy: expected number, got null"},
+        {R"("weights": {"heavy": null})",
+         "rig.json: /objects/0/components/0/weights/heavy: expected number, got null"},
     };
     for (const Case& c : cases) {
         const std::string text =

@@ -71,8 +71,10 @@ std::vector<Damage> damages() {
          "materials/bad.json: /textures/_MainTex: the path must stay inside the asset folder"},
         // Clips.
         {"clips/bad.json", "[]", "clips/bad.json: expected an object, got array"},
-        {"clips/bad.json", R"({"curves": [{"keys": [[0, 1]]}]})", "clips/bad.json: /curves/0/property: missing"},
-        {"clips/bad.json", R"({"curves": [{"property": "active"}]})", "clips/bad.json: /curves/0/keys: missing"},
+        {"clips/bad.json", R"({"curves": [{"keys": [[0, 1]]}]})",
+         "clips/bad.json: /curves/0/property: missing"},
+        {"clips/bad.json", R"({"curves": [{"property": "active"}]})",
+         "clips/bad.json: /curves/0/keys: missing"},
         {"clips/bad.json", R"({"curves": [{"property": "active", "keys": [[0, 1, 2]]}]})",
          "clips/bad.json: /curves/0/keys/0: expected [time, value], got array"},
         {"clips/bad.json", R"({"curves": [{"property": "active", "keys": [[0, "on"]]}]})",
@@ -107,16 +109,21 @@ std::vector<Damage> damages() {
          controller("", "{" + states + R"(, "transitions": [{"from": "Idle", "to": "Walk"}]})"),
          "animators/bad.json: /layers/0/transitions/0/to: no state Walk"},
         {"animators/bad.json",
-         controller(speed, "{" + states +
-                               R"(, "transitions": [{"from": "Idle", "to": "Run", "when": [{"param": "Sped", "greater": 1}]}]})"),
+         controller(
+             speed,
+             "{" + states +
+                 R"(, "transitions": [{"from": "Idle", "to": "Run", "when": [{"param": "Sped", "greater": 1}]}]})"),
          "animators/bad.json: /layers/0/transitions/0/when/0/param: no parameter Sped"},
         {"animators/bad.json",
-         controller(speed, "{" + states +
-                               R"(, "transitions": [{"from": "Idle", "to": "Run", "when": [{"param": "Speed", "greater": 1, "less": 2}]}]})"),
+         controller(
+             speed,
+             "{" + states +
+                 R"(, "transitions": [{"from": "Idle", "to": "Run", "when": [{"param": "Speed", "greater": 1, "less": 2}]}]})"),
          "animators/bad.json: /layers/0/transitions/0/when/0: give one of is, greater, less or equals"},
         {"animators/bad.json",
-         controller(speed, "{" + states +
-                               R"(, "transitions": [{"from": "Idle", "to": "Run", "when": [{"param": "Speed"}]}]})"),
+         controller(speed,
+                    "{" + states +
+                        R"(, "transitions": [{"from": "Idle", "to": "Run", "when": [{"param": "Speed"}]}]})"),
          "animators/bad.json: /layers/0/transitions/0/when/0: needs is, greater, less or equals"},
     };
 }
@@ -149,7 +156,8 @@ TEST_F(DamagedAssets, ASceneThatNamesOneIsRefusedWithIt) {
         const char* error;
     } cases[] = {
         {R"({"type": "MeshRenderer", "material": "asset:materials/bad.json"})",
-         "level.json: /objects/0/children/0/components/0/material: asset materials/bad.json: /color: bad colour "
+         "level.json: /objects/0/children/0/components/0/material: asset materials/bad.json: /color: bad "
+         "colour "
          "\"red\" (\"#rrggbb\" or \"#rrggbbaa\")"},
         {R"({"type": "Animation", "clips": ["asset:clips/bad.json"]})",
          "level.json: /objects/0/children/0/components/0/clips/0: asset clips/bad.json: /curves/0/property: "
@@ -160,8 +168,9 @@ TEST_F(DamagedAssets, ASceneThatNamesOneIsRefusedWithIt) {
     };
     Engine engine;
     for (const Case& c : cases) {
-        const std::string text = std::string(R"({"objects": [{"name": "Level", "children": [{"name": "Door", )") +
-                                 R"("components": [)" + c.component + "]}]}]}";
+        const std::string text =
+            std::string(R"({"objects": [{"name": "Level", "children": [{"name": "Door", )") +
+            R"("components": [)" + c.component + "]}]}]}";
         EXPECT_FALSE(engine.loadSceneNow(sceneFromText("Level", text, "level.json"))) << c.component;
         EXPECT_EQ(engine.sceneLoadError(), c.error);
         EXPECT_FALSE(engine.find("/Level")) << "nothing of a refused scene is built";
