@@ -43,7 +43,7 @@ inline void presentationSetUp() {
 }
 
 inline const char* presentationData() {
-    return CELLBLOCK_SOURCE_DIR "/tests/platform/presentation/data";
+    return CELLBLOCK_SOURCE_DIR "/tests/scenarios/presentation/scenes";
 }
 
 // A rectangle placed by its bottom-left corner in its parent, in canvas units.
