@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/Types.h"
+#include "GameFixture.h"
 #include "core/GameDialogs_KT70.h"
 #include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
@@ -23,7 +23,7 @@ namespace {
 
 TEST(PlayButton, StartsPlayOnceAndLeavesTheScreen) {
     Log::setEcho(false);
-    registerAllTypes();
+    cbtest::registerGameplayTypes();
     const std::string assets = CELLBLOCK_SOURCE_DIR "/assets";
     Assets::get().setRoot(assets);
     const fs::path data = fs::temp_directory_path() / ("cb_play_button_" + std::to_string(::getpid()));

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/FixtureTypes.h"
+#include "FixtureTypes.h"
 #include "platform/engine/Binding.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"

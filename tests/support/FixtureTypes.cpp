@@ -1,4 +1,4 @@
-#include "app/FixtureTypes.h"
+#include "FixtureTypes.h"
 
 namespace cb {
 
