@@ -1,6 +1,9 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -51,8 +54,39 @@ void Engine::runFrames(int n, double frameSeconds) {
     for (int i = 0; i < n && !quitRequested_; ++i) frame(frameSeconds);
 }
 
+namespace {
+std::string scaleText(float s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(s));
+    return buf;
+}
+
+// The time scale to use for `asked`, warning when it is not sound; `fallback` replaces a non-number.
+float soundTimeScale(float asked, float fallback) {
+    if (std::isnan(asked) || asked == std::numeric_limits<float>::infinity()) {
+        Log::warning("time scale " + scaleText(asked) + " refused: it is not a number of times; keeping " +
+                     scaleText(fallback));
+        return fallback;
+    }
+    if (asked > Engine::kMaxTimeScale) {
+        Log::warning("time scale " + scaleText(asked) + " is above " + scaleText(Engine::kMaxTimeScale) +
+                     "; using " + scaleText(Engine::kMaxTimeScale));
+        return Engine::kMaxTimeScale;
+    }
+    return asked < 0 ? 0 : asked;
+}
+}  // namespace
+
+void Engine::setTimeScale(float scale) {
+    const float current = time_.timeScale;
+    time_.timeScale = soundTimeScale(scale, std::isfinite(current) && current >= 0 ? current : 1);
+}
+
 void Engine::frame(double realSeconds) {
     gCurrent = this;
+    // The scale may have been written straight into time(): it must not stall the frame either.
+    if (!(time_.timeScale >= 0 && time_.timeScale <= kMaxTimeScale))
+        time_.timeScale = soundTimeScale(time_.timeScale, 1);
     const float dt =
         static_cast<float>(std::clamp(realSeconds, 0.0, static_cast<double>(time_.maximumDeltaTime)));
     time_.frameCount += 1;
@@ -65,7 +99,17 @@ void Engine::frame(double realSeconds) {
     runStarts();
 
     accumulator_ += time_.deltaTime;
+    int steps = 0;
     while (time_.timeScale > 0 && accumulator_ + kTimeEpsilon >= time_.fixedDeltaTime) {
+        if (++steps > kMaxFixedStepsPerFrame) {
+            if (!warnedFixedSteps_) {
+                Log::warning("physics fell behind: at most " + std::to_string(kMaxFixedStepsPerFrame) +
+                             " fixed steps a frame; the rest of the time is dropped");
+                warnedFixedSteps_ = true;
+            }
+            accumulator_ = 0;
+            break;
+        }
         accumulator_ -= time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;

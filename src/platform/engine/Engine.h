@@ -69,8 +69,15 @@ class Engine {
     static bool exists();
 
     // ---- running ----
+    // Time scales above this are taken as this, with a warning; one that is not a number is refused.
+    static constexpr float kMaxTimeScale = 100;
+    // Fixed steps one frame may run (two seconds of physics); time beyond them is dropped, so a slow
+    // frame cannot make the next one slower still.
+    static constexpr int kMaxFixedStepsPerFrame = 100;
     // Runs one frame of `realSeconds` of wall time (capped at maximumDeltaTime).
     void frame(double realSeconds);
+    // From 0 to kMaxTimeScale; anything else gets a warning and the nearest sound value.
+    void setTimeScale(float scale);
     void runFrames(int n, double frameSeconds = 1.0 / 60.0);
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
@@ -219,6 +226,7 @@ class Engine {
 
     TimeState time_;
     double accumulator_ = 0;
+    bool warnedFixedSteps_ = false;
     Input input_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
 
@@ -261,7 +269,7 @@ struct Time {
     static float time() { return static_cast<float>(Engine::current().time().time); }
     static float unscaledTime() { return static_cast<float>(Engine::current().time().unscaledTime); }
     static float timeScale() { return Engine::current().time().timeScale; }
-    static void setTimeScale(float s) { Engine::current().time().timeScale = s < 0 ? 0 : s; }
+    static void setTimeScale(float s) { Engine::current().setTimeScale(s); }
     static float fixedDeltaTime() { return Engine::current().time().fixedDeltaTime; }
     static long long frameCount() { return Engine::current().time().frameCount; }
 };
