@@ -21,9 +21,13 @@ std::map<std::string, Parser>& steps() {
 
 // ---- words ----------------------------------------------------------------------------------------
 
+// As deep as the scene reader nests: deeper lists are refused before they can exhaust the stack.
+constexpr int kMaxListDepth = 200;
+
 struct Tokenizer {
     const std::string& line;
     std::size_t p = 0;
+    int depth = 0;
 
     [[noreturn]] void fail(const std::string& what) const { throw ParseError{what}; }
     void spaces() {
@@ -78,6 +82,12 @@ struct Tokenizer {
     }
 
     Token list() {
+        if (++depth > kMaxListDepth)
+            fail("lists nested deeper than " + std::to_string(kMaxListDepth) + " levels");
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{depth};
         Token t;
         t.kind = Token::Kind::List;
         const std::size_t start = p++;
