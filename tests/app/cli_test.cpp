@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/Game.h"
 #include "platform/engine/Store.h"
@@ -12,6 +18,65 @@ int run(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     return cb::runGame(static_cast<int>(argv.size()), argv.data());
+}
+
+// A run of the game in a child process, for input that might crash or hang it: `status` is the exit
+// status, or kCrashed / kHung, and `err` what it wrote on standard error.
+struct ChildRun {
+    static constexpr int kCrashed = -1, kHung = -2;
+    int status = kCrashed;
+    std::string err;
+};
+
+ChildRun runInChild(std::vector<std::string> args, std::function<void()> before = {}, int seconds = 30) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDERR_FILENO);
+        if (before) before();
+        // What main() would do with an exception that got out: nothing may return into the test.
+        try {
+            _exit(run(std::move(args)));
+        } catch (...) {
+            std::abort();
+        }
+    }
+    close(fds[1]);
+    ChildRun out;
+    bool hung = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fds[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) == 0) {
+            hung = true;
+            kill(child, SIGKILL);
+            break;
+        }
+        char buf[4096];
+        const ssize_t got = read(fds[0], buf, sizeof buf);
+        if (got <= 0) break;
+        out.err.append(buf, static_cast<std::size_t>(got));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (hung)
+        out.status = ChildRun::kHung;
+    else if (WIFEXITED(status))
+        out.status = WEXITSTATUS(status);
+    return out;
+}
+
+std::filesystem::path scratch(const std::string& name) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("cellblock-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
 }
 }  // namespace
 
@@ -36,6 +101,37 @@ TEST(CommandLine, UnknownFlagIsOneLineAndStatusTwo) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(run({"--frames", "many"}), 2);
     testing::internal::GetCapturedStderr();
+}
+
+// Numbers that would crash the run, never end it, or answer with a page of digits.
+TEST(CommandLine, BadNumbersAreOneReadableLineAndStatusTwo) {
+    const auto dir = scratch("numbers");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--scene", "99999999999"},
+        {"--scene", "5"},
+        {"--seconds", "nan"},
+        {"--seconds", "inf"},
+        {"--seconds", "-1"},
+        {"--frame-time", "1e-50", "--seconds", "1"},
+        {"--frame-time", "nan", "--seconds", "1"},
+        {"--frame-time", "0"},
+        {"--frames", "1e400"},
+        {"--frames", "99999999999999999999999"},
+        {"--frames", "2.5"},
+        {"--fps", "1e400"},
+    };
+    for (std::vector<std::string> args : cases) {
+        std::string shown;
+        for (const std::string& a : args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        args.insert(args.end(), {"--headless", "--data-dir", (dir / "data").string()});
+        const ChildRun r = runInChild(args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_LT(r.err.size(), 200u) << r.err;
+        EXPECT_NE(r.err.find(args[0]), std::string::npos) << r.err;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, UnwritableDataFolderIsAClearErrorAtStart) {
