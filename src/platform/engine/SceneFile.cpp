@@ -50,9 +50,14 @@ std::string& templateFolder() {
     return folder;
 }
 
+// Each template named by one being read is read in turn, on the stack: a chain is cut off here.
+constexpr std::size_t kMaxTemplateDepth = 64;
+
 std::shared_ptr<const Template> findTemplateFile(const std::string& name, std::string* error) {
     // Templates being read right now: one that reaches itself again would never finish.
     static std::vector<std::string> reading;
+    // Set when a chain ran too deep: every level of it reports that one fault, not its own wrapping.
+    static std::string tooDeep;
     if (!safeName(name)) {
         *error = "bad template name " + std::string("\"") + name + "\"";
         return nullptr;
@@ -61,6 +66,20 @@ std::shared_ptr<const Template> findTemplateFile(const std::string& name, std::s
         std::string chain;
         for (const std::string& r : reading) chain += r + " -> ";
         *error = "template refers to itself: " + chain + name;
+        return nullptr;
+    }
+    if (reading.size() >= kMaxTemplateDepth) {
+        std::string chain;
+        for (std::size_t i = 0; i < reading.size(); ++i) {
+            if (i == 3 && reading.size() > 6) {
+                chain += "... -> ";
+                i = reading.size() - 3;
+            }
+            chain += reading[i] + " -> ";
+        }
+        tooDeep =
+            "templates nested deeper than " + std::to_string(kMaxTemplateDepth) + " levels: " + chain + name;
+        *error = tooDeep;
         return nullptr;
     }
     const std::string folder = templateFolder().empty() ? Assets::get().file("templates") : templateFolder();
@@ -80,6 +99,10 @@ std::shared_ptr<const Template> findTemplateFile(const std::string& name, std::s
     reading.push_back(name);
     std::shared_ptr<const ScenePlan> plan = compileTemplate(std::move(text), label, error);
     reading.pop_back();
+    if (!plan && !tooDeep.empty()) {
+        *error = tooDeep;
+        if (reading.empty()) tooDeep.clear();
+    }
     if (!plan) return nullptr;
     return std::make_shared<FileTemplate>(std::move(plan));
 }

@@ -389,6 +389,28 @@ TEST_F(SceneFile, BadTemplatesRefuseTheSceneThatNamesThem) {
     EXPECT_TRUE(engine.objects().empty());
 }
 
+TEST_F(SceneFile, TemplateChainsLoadUpToTheirDepthAndAreRefusedBeyondIt) {
+    // Tn names Tn+1; the last names none.
+    auto chain = [&](const std::string& prefix, int length) {
+        for (int i = 0; i < length; ++i) {
+            const std::string next =
+                i + 1 < length ? "\"template:" + prefix + std::to_string(i + 1) + "\"" : "null";
+            write(dir / "templates" / (prefix + std::to_string(i) + ".json"),
+                  R"({"components": [{"type": "FixtureProbe", "spawn": )" + next + "}]}");
+        }
+        return R"({"objects": [{"components": [{"type": "FixtureProbe", "spawn": "template:)" + prefix +
+               R"(0"}]}]})";
+    };
+    EXPECT_TRUE(load(chain("A", 64))) << engine.sceneLoadError();
+    EXPECT_FALSE(load(chain("B", 5000)));
+    EXPECT_EQ(
+        engine.sceneLoadError(),
+        "test.json: /objects/0/components/0/spawn: template B0: templates nested deeper than 64 levels: "
+        "B0 -> B1 -> B2 -> ... -> B61 -> B62 -> B63 -> B64");
+    // The refusal leaves nothing behind: the next chain is judged on its own.
+    EXPECT_TRUE(load(chain("C", 10))) << engine.sceneLoadError();
+}
+
 TEST_F(SceneFile, AssetsWithoutALoaderKeepTheirPathAndWarnOnce) {
     struct Texture : Asset {};
     struct Textured : Component {
