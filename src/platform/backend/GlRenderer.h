@@ -76,6 +76,7 @@ class GlRenderer {
     unsigned instanceBuffer_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     unsigned white_ = 0;
+    int maxTextureSize_ = 0;
     std::vector<unsigned> atlasTextures_;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;

@@ -46,8 +46,15 @@ std::shared_ptr<Texture> Texture::open(const std::string& file, std::string* err
         if (error) *error = "not a readable image: " + file;
         return nullptr;
     }
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+    if (w <= 0 || h <= 0) {
         if (error) *error = "image size out of range: " + file;
+        return nullptr;
+    }
+    if (w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels) {
+        if (error) {
+            *error = "image " + std::to_string(w) + "x" + std::to_string(h) + " is larger than " +
+                     std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide) + " pixels: " + file;
+        }
         return nullptr;
     }
     auto t = std::make_shared<Texture>();

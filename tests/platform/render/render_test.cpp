@@ -199,6 +199,38 @@ TEST_F(Assets_, BadMaterialAndTextureFilesAreRefusedWithTheReason) {
     EXPECT_NE(error.find(".obj"), std::string::npos) << error;
 }
 
+// Only the header is read: a PNG that claims a huge picture costs nothing to refuse.
+TEST_F(Assets_, ImagesLargerThanTheBudgetAreRefusedFromTheirHeader) {
+    auto png = [&](std::uint32_t w, std::uint32_t h) {
+        std::string bytes = "\x89PNG\r\n\x1a\n";
+        auto be32 = [&](std::uint32_t v) {
+            for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(v >> shift & 0xFF);
+        };
+        be32(13);
+        bytes += "IHDR";
+        be32(w);
+        be32(h);
+        bytes += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
+        be32(0);                                          // the reader leaves the CRC unchecked
+        return bytes;
+    };
+    struct Case {
+        std::uint32_t w, h;
+        bool ok;
+    } cases[] = {{8192, 8192, true}, {8192, 1, true},       {8193, 1, false},
+                 {1, 8193, false},   {16384, 16384, false}, {1, 1u << 24, false}};
+    for (const Case& c : cases) {
+        const std::string name = "textures/" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png";
+        write(name, png(c.w, c.h));
+        std::string error;
+        auto t = Assets::get().load<Texture>(name, &error);
+        EXPECT_EQ(t != nullptr, c.ok) << name << ": " << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find("is larger than 8192x8192 pixels"), std::string::npos) << error;
+        }
+    }
+}
+
 TEST(Cameras, ProjectAndUnprojectScreenPoints) {
     Screen::setSize(800, 600);
     Engine engine;
