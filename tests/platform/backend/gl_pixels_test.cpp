@@ -131,6 +131,20 @@ TEST_F(GlScene, TheTextLabelIsDrawnInItsRectangle) {
     EXPECT_EQ(after, 0);
 }
 
+// The atlas gets its first page from a glyph or a sprite; a UI of plain colour alone must make one too.
+TEST_F(GlScene, ACanvasOfOnlyAPlainImageIsDrawn) {
+    ASSERT_TRUE(engine.loadSceneNow(sceneFromText("Plain", R"({"objects": [{"name": "UICanvas",
+        "components": [{"type": "Canvas"}], "children": [{"name": "Red", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0, 0], "anchorMax": [1, 1, 0]},
+          {"type": "Image", "color": [1, 0, 0, 1]}]}]}]})",
+                                                  "plain.json")))
+        << engine.sceneLoadError();
+    drawFrame();
+    const Pixel p = at(240, 160);
+    EXPECT_GT(p.r, 240);
+    EXPECT_LT(p.g + p.b, 20);
+}
+
 TEST_F(GlScene, ARadialFillAtAQuarterCoversOneQuadrant) {
     drawFrame();
     const UiRect r = rectOf("/UICanvas/Loading");
