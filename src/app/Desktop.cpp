@@ -68,14 +68,18 @@ int runDesktop(Engine& engine, const Options& o) {
     const long long shotFrame = o.screenshot.empty() ? -1 : std::max(1LL, o.frames);
     const double start = engine.time().time;
     long long frames = 0;
+    bool shotFailed = false;
     auto last = Clock::now();
     double dt = 1.0 / 60;
     while (!engine.quitRequested()) {
         if (o.frames >= 0 && frames >= o.frames && frames >= shotFrame) break;
         if (o.seconds >= 0 && engine.time().time - start + 1e-9 >= o.seconds) break;
         if (!window->pumpEvents(engine)) break;
-        if (frames + 1 == shotFrame) window->requestScreenshot(o.screenshot);
+        const bool shooting = frames + 1 == shotFrame;
+        const int failedBefore = window->failedScreenshots();
+        if (shooting) window->requestScreenshot(o.screenshot);
         engine.frame(dt);
+        if (shooting) shotFailed = window->failedScreenshots() > failedBefore;
         ++frames;
         if (minFrame.count() > 0)
             std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(minFrame));
@@ -83,7 +87,8 @@ int runDesktop(Engine& engine, const Options& o) {
         dt = std::chrono::duration<double>(now - last).count();
         last = now;
     }
-    return 0;
+    // The screenshot asked for on the command line was not written: the run did not do its job.
+    return shotFailed ? 1 : 0;
 }
 
 }  // namespace cb

@@ -134,6 +134,18 @@ TEST(CommandLine, BadNumbersAreOneReadableLineAndStatusTwo) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(CommandLine, AScreenshotThatCannotBeWrittenEndsTheRunWithStatusOne) {
+    const auto dir = scratch("screenshot");
+    const ChildRun r = runInChild(
+        {"--windowed", "--screenshot", "/dev/full", "--frames", "1", "--data-dir", (dir / "data").string()},
+        [] { setenv("SDL_VIDEODRIVER", "offscreen", 1); });
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("screenshot: cannot write /dev/full: No space left on device"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("screenshot: /dev/full"), std::string::npos) << r.err;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(CommandLine, UnwritableDataFolderIsAClearErrorAtStart) {
     const auto dir = std::filesystem::temp_directory_path() / "cellblock-cli-test";
     std::filesystem::create_directories(dir);

@@ -196,6 +196,28 @@ TEST_F(GlScene, AScreenshotIsAPngOfTheFrame) {
     std::filesystem::remove(file);
 }
 
+// A full disk: the writer's refusal is said, counted, and never reported as a written screenshot.
+TEST_F(GlScene, AScreenshotThatCannotBeWrittenIsSaidToHaveFailed) {
+    Log::setEcho(false);
+    const auto mark = Log::written();
+    window->requestScreenshot("/dev/full");
+    drawFrame();
+    EXPECT_EQ(window->failedScreenshots(), 1);
+    std::vector<std::string> lines;
+    for (const LogLine& l : Log::since(mark)) lines.push_back(l.text);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"screenshot: cannot write /dev/full: No space left on device"}));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    // A folder that is not there: nothing written, nothing left behind.
+    const std::filesystem::path missing =
+        std::filesystem::temp_directory_path() / "cb_no_such_folder" / "a.png";
+    window->requestScreenshot(missing.string());
+    drawFrame();
+    EXPECT_EQ(window->failedScreenshots(), 2);
+    EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
+    Log::setEcho(true);
+}
+
 TEST_F(GlScene, ATapOnTheDrawnButtonCallsItsBinding) {
     drawFrame();
     const UiRect r = rectOf("/UICanvas/PlayButton");
