@@ -146,6 +146,34 @@ TEST(CommandLine, AScreenshotThatCannotBeWrittenEndsTheRunWithStatusOne) {
     std::filesystem::remove_all(dir);
 }
 
+// The game's own font cut short, as a broken download or a full disk leaves it.
+TEST(CommandLine, ATruncatedFontIsRefusedWithAMessageHeadlessAndInAWindow) {
+    const auto dir = scratch("font");
+    std::filesystem::copy(CELLBLOCK_SOURCE_DIR "/assets", dir / "assets",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::resize_file(dir / "assets/fonts/DejaVuSans.ttf", 50000);
+    std::ofstream(dir / "label.json") << R"({"objects": [{"name": "UI", "components": [{"type": "Canvas"}],
+        "children": [{"name": "Label", "components": [{"type": "RectTransform"},
+          {"type": "Text", "text": "Hello", "font": "asset:fonts/DejaVuSans.ttf"}]}]}]})";
+    const std::vector<std::string> common = {
+        "--assets", (dir / "assets").string(), "--data-dir", (dir / "data").string(), "--frames", "3"};
+    std::vector<std::string> headless = {"--headless", "--scene", (dir / "label.json").string()};
+    headless.insert(headless.end(), common.begin(), common.end());
+    ChildRun r = runInChild(headless);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("label.json: /objects/0/children/0/components/1/font: asset fonts/DejaVuSans.ttf: "),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("runs past the end of the file (50000 bytes)"), std::string::npos) << r.err;
+    // In a window the main menu draws with the default font: the damaged copy is passed over, said once.
+    std::vector<std::string> windowed = {"--windowed"};
+    windowed.insert(windowed.end(), common.begin(), common.end());
+    r = runInChild(windowed, [] { setenv("SDL_VIDEODRIVER", "offscreen", 1); });
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("default font fonts/DejaVuSans.ttf refused"), std::string::npos) << r.err;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(CommandLine, UnwritableDataFolderIsAClearErrorAtStart) {
     const auto dir = std::filesystem::temp_directory_path() / "cellblock-cli-test";
     std::filesystem::create_directories(dir);
