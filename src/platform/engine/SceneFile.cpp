@@ -85,6 +85,10 @@ std::shared_ptr<const Template> findTemplateFile(const std::string& name, std::s
     const std::string folder = templateFolder().empty() ? Assets::get().file("templates") : templateFolder();
     const std::string file = folder + "/" + name + ".json";
     const std::string label = "templates/" + name + ".json";
+    if (!insideFolder(file, folder)) {
+        *error = label + ": a link leads it outside the templates folder";
+        return nullptr;
+    }
     std::string text;
     switch (readFile(file, &text)) {
         case Read::Missing:
@@ -116,12 +120,17 @@ void useTemplateFiles() {
 
 // ---- scenes ---------------------------------------------------------------------------------------
 
-SceneSource sceneSource(std::string name, std::string file, std::string label) {
+// `folder`, when given, is where the file must stay with its links followed.
+SceneSource sceneSource(std::string name, std::string file, std::string label, std::string folder = {}) {
     SceneSource s;
     s.name = std::move(name);
-    s.prepare = [file = std::move(file),
-                 label = std::move(label)](std::string* error) -> SceneSource::Builder {
+    s.prepare = [file = std::move(file), label = std::move(label),
+                 folder = std::move(folder)](std::string* error) -> SceneSource::Builder {
         useTemplateFiles();
+        if (!folder.empty() && !insideFolder(file, folder)) {
+            *error = label + ": a link leads it outside the scenes folder";
+            return {};
+        }
         std::string text;
         switch (readFile(file, &text)) {
             case Read::Missing:
@@ -233,7 +242,7 @@ std::vector<SceneSource> loadBuildList(const std::string& assetDir, std::string*
             Log::warning("build list: scene " + std::to_string(i) + " has no file scenes/" + name +
                          ".json yet");
         }
-        out.push_back(sceneSource(name, file, "scenes/" + name + ".json"));
+        out.push_back(sceneSource(name, file, "scenes/" + name + ".json", scenes));
     }
     return out;
 }

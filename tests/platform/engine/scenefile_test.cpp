@@ -439,6 +439,67 @@ TEST_F(SceneFile, AssetsWithoutALoaderKeepTheirPathAndWarnOnce) {
     EXPECT_EQ(engine.sceneLoadError(), "test.json: /objects/0/components/0/a: asset bad.png: not a PNG file");
 }
 
+// Paths are checked as text when read; links inside the folder are followed before anything is opened.
+TEST_F(SceneFile, LinksThatLeadOutOfTheAssetFolderAreRefused) {
+    struct Note : Asset {
+        std::string text;
+    };
+    struct Noted : Component {
+        AssetRef<Note> note;
+        static void describe(Type<Noted>& t) { t.field("note", &Noted::note); }
+    };
+    registry().add<Noted>("Noted");
+    Assets::get().addLoader(typeid(Note),
+                            [](const std::string& path, std::string* error) -> std::shared_ptr<Asset> {
+                                auto n = std::make_shared<Note>();
+                                if (!Assets::get().readText(path, &n->text, error)) return nullptr;
+                                return n;
+                            });
+    const fs::path outside = dir.string() + "-outside";
+    fs::create_directories(outside / "folder");
+    write(outside / "secret.txt", "secret");
+    write(outside / "folder" / "secret.txt", "secret");
+    write(outside / "Thief.json", R"({"components": [{"type": "FixtureProbe"}]})");
+    write(dir / "notes" / "plain.txt", "plain");
+    fs::create_symlink(outside / "secret.txt", dir / "notes" / "away.txt");
+    fs::create_symlink(outside / "folder", dir / "notes" / "away");
+    fs::create_symlink(dir / "notes" / "plain.txt", dir / "notes" / "alias.txt");
+    fs::create_symlink(outside / "Thief.json", dir / "templates" / "Thief.json");
+    auto scene = [](const std::string& field) {
+        return R"({"objects": [{"components": [{"type": "Noted", "note": ")" + field + R"("}]}]})";
+    };
+    struct Case {
+        std::string scene, error;
+    } cases[] = {
+        {scene("asset:notes/plain.txt"), ""},
+        {scene("asset:notes/alias.txt"), ""},  // a link that stays inside
+        {scene("asset:notes/away.txt"),
+         "test.json: /objects/0/components/0/note: asset notes/away.txt: a link leads it outside the asset "
+         "folder"},
+        {scene("asset:notes/away/secret.txt"),
+         "test.json: /objects/0/components/0/note: asset notes/away/secret.txt: a link leads it outside the "
+         "asset folder"},
+        {R"({"objects": [{"components": [{"type": "FixtureProbe", "spawn": "template:Thief"}]}]})",
+         "test.json: /objects/0/components/0/spawn: template Thief: templates/Thief.json: a link leads it "
+         "outside the templates folder"},
+    };
+    for (const Case& c : cases) {
+        Assets::get().clearCache();
+        EXPECT_EQ(load(c.scene), c.error.empty()) << c.scene;
+        EXPECT_EQ(engine.sceneLoadError(), c.error) << c.scene;
+    }
+    // A scene of the build list is held to its folder the same way.
+    fs::create_directories(dir / "scenes");
+    write(dir / "scenes" / "build.json", R"({"scenes": ["Menu"]})");
+    write(outside / "Menu.json", R"({"objects": []})");
+    fs::create_symlink(outside / "Menu.json", dir / "scenes" / "Menu.json");
+    std::string error;
+    engine.setBuildList(loadBuildList(dir.string(), &error));
+    EXPECT_FALSE(engine.loadSceneNow(0));
+    EXPECT_EQ(engine.sceneLoadError(), "scenes/Menu.json: a link leads it outside the scenes folder");
+    fs::remove_all(outside);
+}
+
 TEST_F(SceneFile, BuildListNamesSceneFilesInOrder) {
     write(dir / "scenes" / "build.json", R"({"scenes": ["Menu", "Play", "Later"]})");
     write(dir / "scenes" / "Menu.json", R"({"objects": [{"name": "MenuRoot"}]})");

@@ -1,5 +1,7 @@
 // Fonts come from outside the game: a damaged file is refused with the reason, and whatever a damaged
 // file that still loads holds, laying out and drawing its text never reads outside it.
+#include "platform/ui/Font.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +11,6 @@
 #include <iterator>
 #include <limits>
 #include <random>
-
-#include "platform/ui/Font.h"
 
 using namespace cb;
 
@@ -26,7 +26,8 @@ std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at) {
            static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3];
 }
 void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) b[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (24 - 8 * k));
+    for (int k = 0; k < 4; ++k)
+        b[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (24 - 8 * k));
 }
 
 // Where the directory entry of a table sits.
@@ -50,7 +51,8 @@ void useEveryPart(const Font& f) {
             if (text[i + 1]) width += f.kerning(text[i], text[i + 1], size);
             if (f.hasGlyph(text[i])) {
                 const Font::Glyph g = f.rasterize(text[i], size);
-                ASSERT_EQ(g.coverage.size(), static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
+                ASSERT_EQ(g.coverage.size(),
+                          static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
             }
         }
     }
@@ -90,28 +92,35 @@ TEST(Fonts, DamagedFilesAreRefusedWithTheReason) {
         const char* error;
     };
     const Case cases[] = {
-        {"a table placed past the end", [](Bytes& b) { put32(b, entryOf(b, "head") + 8, static_cast<std::uint32_t>(b.size() + 1000)); },
+        {"a table placed past the end",
+         [](Bytes& b) { put32(b, entryOf(b, "head") + 8, static_cast<std::uint32_t>(b.size() + 1000)); },
          "table 'head' (760720 + 54 bytes) runs past the end of the file (759720 bytes)"},
-        {"a table one byte too long", [](Bytes& b) { put32(b, entryOf(b, "prep") + 12, be32(b, entryOf(b, "prep") + 12) + 1); },
+        {"a table one byte too long",
+         [](Bytes& b) { put32(b, entryOf(b, "prep") + 12, be32(b, entryOf(b, "prep") + 12) + 1); },
          "table 'prep' (758336 + 1385 bytes) runs past the end of the file"},
         {"a length that wraps around", [](Bytes& b) { put32(b, entryOf(b, "glyf") + 12, 0xFFFFFFF0u); },
          "table 'glyf' (56648 + 4294967280 bytes) runs past the end"},
-        {"cut short at 50 kB", [](Bytes& b) { b.resize(50000); }, "runs past the end of the file (50000 bytes)"},
-        {"cut inside the directory", [](Bytes& b) { b.resize(100); }, "the table directory runs past the end"},
-        {"a directory of 65535 tables", [](Bytes& b) { b[4] = b[5] = 0xFF; }, "the table directory runs past the end"},
+        {"cut short at 50 kB", [](Bytes& b) { b.resize(50000); },
+         "runs past the end of the file (50000 bytes)"},
+        {"cut inside the directory", [](Bytes& b) { b.resize(100); },
+         "the table directory runs past the end"},
+        {"a directory of 65535 tables", [](Bytes& b) { b[4] = b[5] = 0xFF; },
+         "the table directory runs past the end"},
         {"no tables", [](Bytes& b) { b[4] = b[5] = 0; }, "the table directory is empty"},
         {"no character map", [](Bytes& b) { b[entryOf(b, "cmap") + 3] = 'q'; }, "no 'cmap' table"},
         {"no outlines", [](Bytes& b) { b[entryOf(b, "glyf") + 3] = 'g'; }, "no glyph outlines"},
         {"not a font", [](Bytes& b) { b.assign(200, 'x'); }, "not a TrueType or OpenType font"},
         {"empty", [](Bytes& b) { b.clear(); }, "too short for a font (0 bytes)"},
-        {"a collection pointing outside", [](Bytes& b) {
+        {"a collection pointing outside",
+         [](Bytes& b) {
              b.assign(16, 0);
              std::memcpy(b.data(), "ttcf", 4);
              b[11] = 1;
              put32(b, 12, 0x7FFFFFFF);
          },
          "the collection's first font lies past the end of the file"},
-        {"a head table FreeType cannot use", [](Bytes& b) { put32(b, entryOf(b, "head") + 12, 4); }, "damaged font"},
+        {"a head table FreeType cannot use", [](Bytes& b) { put32(b, entryOf(b, "head") + 12, 4); },
+         "damaged font"},
     };
     for (const Case& c : cases) {
         Bytes bytes = shippedFont();
