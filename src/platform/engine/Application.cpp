@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,6 +40,37 @@ bool onPath(const std::string& program) {
         start = end + 1;
     }
     return false;
+}
+
+// Where the first character that changes the direction of text is (U+061C, U+200E, U+200F, U+202A to
+// U+202E, U+2066 to U+2069): in an address they make it read as another one.
+std::size_t bidiControlAt(std::string_view s) {
+    for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+        const auto a = static_cast<unsigned char>(s[i]), b = static_cast<unsigned char>(s[i + 1]);
+        if (a == 0xD8 && b == 0x9C) return i;
+        if (a != 0xE2 || i + 2 >= s.size()) continue;
+        const auto c = static_cast<unsigned char>(s[i + 2]);
+        if (b == 0x80 && (c == 0x8E || c == 0x8F || (c >= 0xAA && c <= 0xAE))) return i;
+        if (b == 0x81 && c >= 0xA6 && c <= 0xA9) return i;
+    }
+    return std::string_view::npos;
+}
+
+// An address as the log shows it: bytes outside printable ASCII written as \xNN, so a refused one
+// cannot disguise itself there either.
+std::string shown(std::string_view url) {
+    std::string out;
+    for (char ch : url) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c > 0x20 && c < 0x7f) {
+            out += ch;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
 }
 
 bool spawnDetached(const std::vector<std::string>& args, std::string* error) {
@@ -79,12 +111,12 @@ bool Application::acceptableUrl(std::string_view url) {
         const auto c = static_cast<unsigned char>(ch);
         if (c <= 0x20 || c == 0x7f) return false;  // no spaces or control characters
     }
-    return true;
+    return bidiControlAt(url) == std::string_view::npos;
 }
 
 bool Application::openUrl(std::string_view url) {
     if (!acceptableUrl(url)) {
-        Log::warning("refused to open address: " + std::string(url));
+        Log::warning("refused to open address: " + shown(url));
         return false;
     }
     AppState& s = state();
