@@ -192,9 +192,14 @@ int runGame(int argc, char** argv) {
         if (!o.headless) status = runDesktop(engine, o);
         if (o.headless || status == -1) status = loaded ? runHeadless(engine, o) : 2;
     }
-    // Components save what must outlive the run, then the store makes it durable.
+    // Components save what must outlive the run, then the store makes it durable. Progress that could
+    // not be written fails the run, after the store has said what was lost.
     sendApplicationQuit(engine);
-    engine.store().save();
+    if (!engine.store().close()) {
+        std::cerr << "cellblock: saved progress was not all written to " << engine.store().file().string()
+                  << "\n";
+        if (status == 0) status = 1;
+    }
     return status;
 }
 

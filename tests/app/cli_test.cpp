@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,6 +172,31 @@ TEST(CommandLine, ATruncatedFontIsRefusedWithAMessageHeadlessAndInAWindow) {
     r = runInChild(windowed, [] { setenv("SDL_VIDEODRIVER", "offscreen", 1); });
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("default font fonts/DejaVuSans.ttf refused"), std::string::npos) << r.err;
+    std::filesystem::remove_all(dir);
+}
+
+// A disk that stops taking writes once the store's files are in place (a file size limit stands in
+// for a full disk): the quit hook's write is lost, the store says so, and the run must not end as a
+// success.
+TEST(CommandLine, ProgressLostAtExitEndsTheRunWithAFailingStatus) {
+    const auto dir = scratch("lost");
+    const std::filesystem::path data = dir / "data";
+    const ChildRun r = runInChild(
+        {"--headless", "--scene", "Gameplay", "--frames", "30", "--data-dir", data.string()}, [data] {
+            // A first connection that stays open keeps the log and its index in place, so the game's
+            // own store opens without writing; from then on no file may grow.
+            std::string error;
+            auto* first = cb::Store::open(data, &error).release();
+            if (!first) _exit(10);
+            first->setInt("Before", 1);
+            if (!first->save()) _exit(11);
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit none{1, 1};
+            setrlimit(RLIMIT_FSIZE, &none);
+        });
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("could not be saved to"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cellblock: saved progress was not all written to "), std::string::npos) << r.err;
     std::filesystem::remove_all(dir);
 }
 

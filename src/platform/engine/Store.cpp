@@ -460,6 +460,12 @@ Store::Store(fs::path file, std::unique_ptr<Writer> writer)
     : file_(std::move(file)), writer_(std::move(writer)) {}
 
 Store::~Store() {
+    close();
+}
+
+bool Store::close() {
+    if (closed_) return writer_->lost == 0;
+    closed_ = true;
     {
         std::lock_guard lock(writer_->mutex);
         writer_->stopping = true;
@@ -471,6 +477,7 @@ Store::~Store() {
         Log::error("store: " + std::to_string(writer_->lost) + " changes could not be saved to " +
                    quoted(file_));
     }
+    return writer_->lost == 0;
 }
 
 std::int32_t Store::getInt(std::string_view key) const {
@@ -507,6 +514,14 @@ void Store::deleteAll() {
 }
 
 void Store::push(Change change, std::string_view key, std::int32_t value) {
+    if (closed_) {
+        if (!warnedClosed_) {
+            Log::error("store: written after it was closed; " +
+                       (key.empty() ? std::string("the change") : std::string(key)) + " is not saved");
+            warnedClosed_ = true;
+        }
+        return;
+    }
     Writer& w = *writer_;
     bool wake = false;
     {
@@ -537,6 +552,7 @@ void Store::push(Change change, std::string_view key, std::int32_t value) {
 }
 
 bool Store::save() {
+    if (closed_) return writer_->lost == 0;
     reportWriterFaults();
     const std::uint64_t target = queued_;
     std::unique_lock lock(writer_->mutex);

@@ -207,6 +207,23 @@ TEST_F(StoreTest, SaveReturnsOnceEveryWriteIsOnDisk) {
 }
 
 // SQLite's own checkpoint is off, so the writer has to keep the log from growing without end.
+TEST_F(StoreTest, CloseCommitsEverythingAndLaterWritesStayInMemoryWithOneError) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    for (int i = 0; i < 50; ++i) store->setInt(numbered("k", i), i);
+    EXPECT_TRUE(store->close());
+    EXPECT_TRUE(store->close()) << "a second close has nothing more to do";
+    store->setInt("late", 1);
+    store->setInt("later", 2);
+    EXPECT_EQ(store->getInt("late"), 1);
+    EXPECT_EQ(warningsSinceMark(),
+              (std::vector<std::string>{"store: written after it was closed; late is not saved"}));
+    store.reset();
+    store = open();
+    EXPECT_EQ(store->getInt("k49"), 49);
+    EXPECT_FALSE(store->hasKey("late"));
+}
+
 TEST_F(StoreTest, WriterKeepsTheLogBounded) {
     auto store = open();
     ASSERT_TRUE(store);
