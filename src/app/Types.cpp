@@ -2,10 +2,13 @@
 
 #include "app/FixtureTypes.h"
 #include "combat/FlowTypes.h"
+#include "combat/PropTypes.h"
 #include "core/GameTypes.h"
+#include "graphs/GraphTypes.h"
 #include "platform/backend/Presentation.h"
 #include "platform/engine/Binding.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/visualscript/VisualScriptTypes.h"
 
 namespace cb {
 
@@ -16,9 +19,12 @@ void registerAllTypes() {
     registerEngineTypes();
     registerPresentationTypes();
     registerPhysicsTypes();
+    registerVisualScriptTypes();
     registerFixtureTypes();
     registerGameTypes();
     registerFlowTypes();
+    registerPropTypes();
+    registerGraphTypes();
 }
 
 }  // namespace cb

@@ -1,0 +1,19 @@
+#include "platform/visualscript/VisualScriptTypes.h"
+
+#include "platform/engine/Registry.h"
+#include "platform/visualscript/ControllerCollisionEvents.h"
+#include "platform/visualscript/GraphComponent.h"
+#include "platform/visualscript/GraphMaster.h"
+#include "platform/visualscript/TriggerEvents.h"
+
+namespace cb {
+
+void registerVisualScriptTypes() {
+    Registry& r = registry();
+    r.add<GraphComponent>("GraphComponent");
+    r.add<GraphMaster>("GraphMaster");
+    r.add<TriggerEvents>("TriggerEvents");
+    r.add<ControllerCollisionEvents>("ControllerCollisionEvents");
+}
+
+}  // namespace cb
