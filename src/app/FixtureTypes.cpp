@@ -1,5 +1,7 @@
 #include "app/FixtureTypes.h"
 
+#include "app/FixtureWalker.h"
+
 namespace cb {
 
 void FixtureTimer::describe(Type<FixtureTimer>& t) {
@@ -40,6 +42,7 @@ void registerFixtureTypes() {
     registerFixtureProbe();
     registry().add<FixtureTimer>("FixtureTimer");
     registry().add<FixtureKeys>("FixtureKeys");
+    registry().add<FixtureWalker>("FixtureWalker");
 }
 
 }  // namespace cb

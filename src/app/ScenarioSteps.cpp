@@ -4,6 +4,7 @@
 #include "app/Scenario.h"
 #include "app/ScenarioPresentation.h"
 #include "app/ScenarioValues.h"
+#include "app/ScenarioWorld.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
 
@@ -350,6 +351,7 @@ void registerSteps() {
     done = true;
     addBuiltinSteps();
     addPresentationSteps();
+    addWorldSteps();
 }
 
 }  // namespace cb::scenario

@@ -145,7 +145,8 @@ void GraphFrame::UpdateEditorValues() {
     if (!m) return;
     if (editorKeys_.empty()) {
         for (const VariableInfo& v : variables_)
-            editorKeys_.push_back(std::string(name_) + std::string(SourceExtension) + ":" + std::string(v.name));
+            editorKeys_.push_back(std::string(name_) + std::string(SourceExtension) + ":" +
+                                  std::string(v.name));
     }
     EditorValues out(*m, editorKeys_, variables_);
     writeVariables(out);

@@ -62,7 +62,8 @@ class EditorValues {
 
   private:
     friend class GraphFrame;
-    EditorValues(GraphMaster& master, const std::vector<std::string>& keys, std::span<const VariableInfo> vars)
+    EditorValues(GraphMaster& master, const std::vector<std::string>& keys,
+                 std::span<const VariableInfo> vars)
         : master_(master), keys_(keys), vars_(vars) {}
     void write(std::string_view text);
     GraphMaster& master_;
@@ -108,7 +109,8 @@ class GraphFrame : public GraphLogic {
     std::int32_t relayCallCount = 0;
 
   protected:
-    GraphFrame(std::string_view name, std::span<const NodeInfo> nodes, std::span<const VariableInfo> variables);
+    GraphFrame(std::string_view name, std::span<const NodeInfo> nodes,
+               std::span<const VariableInfo> variables);
 
     // A node relay's first steps; false when the relay must return.
     bool enterRelay(const NodeInfo& node, ContinueExecution again);
@@ -116,7 +118,7 @@ class GraphFrame : public GraphLogic {
     void enterEvent();
 
     // What each graph adds to the frame.
-    virtual void parentNodes(Object* parent) = 0;       // SetParent of every node
+    virtual void parentNodes(Object* parent) = 0;              // SetParent of every node
     virtual void writeVariables(EditorValues& out) const = 0;  // every variable, in order
     virtual void advanceLatentNodes(float /*deltaTime*/) {}
     virtual void removeFinishedHandlers() {}

@@ -19,7 +19,7 @@ class GraphWrapper : public GraphComponent {
     GraphWrapper() = default;
     // A copy gets a graph of its own, with the exposed variables of the original.
     GraphWrapper(const GraphWrapper& o) : GraphComponent(o) {
-        if constexpr (requires(G& g, const G& from) { g.copyExposedVariables(from); }) {
+        if constexpr (requires(G & g, const G& from) { g.copyExposedVariables(from); }) {
             if (o.ExposedVariables) ExposedVariables->copyExposedVariables(*o.ExposedVariables);
         }
     }

@@ -65,7 +65,8 @@ lift_make_your_lift::lift_make_your_lift() : GraphFrame("lift_make_your_lift", k
         c->CompareByTag = false;
         c->CompareByName = true;
     }
-    for (nodes::GetChildrenByName* c : {&children_3, &children_20, &children_10, &children_26, &children_33}) {
+    for (nodes::GetChildrenByName* c :
+         {&children_3, &children_20, &children_10, &children_26, &children_33}) {
         c->Name = "lift_active";
         c->SearchMethod = nodes::NameSearch::Matches;
         c->Recursive = false;
@@ -75,7 +76,8 @@ lift_make_your_lift::lift_make_your_lift() : GraphFrame("lift_make_your_lift", k
     move_28.Location = kUp;
     move_21.Location = kDown;
     move_32.Location = kDown;
-    for (nodes::MoveToLocationRelative* m : {&move_7, &move_21, &move_28, &move_32}) m->TotalTime = kRideSeconds;
+    for (nodes::MoveToLocationRelative* m : {&move_7, &move_21, &move_28, &move_32})
+        m->TotalTime = kRideSeconds;
 }
 
 void lift_make_your_lift::copyExposedVariables(const lift_make_your_lift& from) {
@@ -87,10 +89,10 @@ void lift_make_your_lift::copyExposedVariables(const lift_make_your_lift& from) 
 
 void lift_make_your_lift::parentNodes(Object* parent) {
     for (nodes::Node* n : std::initializer_list<nodes::Node*>{
-             &compare_1, &parent_4,    &parent_16,   &children_3, &teleport_5, &compare_6,  &parent_42,
-             &parent_9,  &keys_18,     &children_20, &move_21,    &keys_41,    &children_10, &move_7,
-             &compare_29, &parent_44,  &parent_27,   &keys_23,    &children_26, &move_28,   &compare_37,
-             &parent_46, &parent_38,   &keys_31,     &children_33, &move_32})
+             &compare_1,  &parent_4,  &parent_16,   &children_3,  &teleport_5,  &compare_6,   &parent_42,
+             &parent_9,   &keys_18,   &children_20, &move_21,     &keys_41,     &children_10, &move_7,
+             &compare_29, &parent_44, &parent_27,   &keys_23,     &children_26, &move_28,     &compare_37,
+             &parent_46,  &parent_38, &keys_31,     &children_33, &move_32})
         n->SetParent(parent);
 }
 

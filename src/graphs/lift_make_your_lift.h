@@ -23,17 +23,17 @@ class lift_make_your_lift : public GraphFrame {
     void copyExposedVariables(const lift_make_your_lift& from);
 
     // ---- variables, in the graph's order ----
-    Ref<Object> etage;       // parent of the call zone (the floor)
-    Ref<Object> var_12;      // the zone of the current event
-    Ref<Object> var_13;      // the player object (event source)
-    Ref<Object> var_13_was;  // the source the handlers were added to
-    Ref<Object> var_14;      // the car found for a call
-    Ref<Object> lift_make;   // lift root reached from a call zone
-    Ref<Object> lift_active;                // the car found for a ride
+    Ref<Object> etage;                     // parent of the call zone (the floor)
+    Ref<Object> var_12;                    // the zone of the current event
+    Ref<Object> var_13;                    // the player object (event source)
+    Ref<Object> var_13_was;                // the source the handlers were added to
+    Ref<Object> var_14;                    // the car found for a call
+    Ref<Object> lift_make;                 // lift root reached from a call zone
+    Ref<Object> lift_active;               // the car found for a ride
     Ref<Object> lift_make_your_lift_root;  // lift root reached from a ride zone ("lift_make_your_lift")
-    Key BOTTOM = Key::None;                 // exposed: sends the car down
-    Key TOP = Key::None;                    // exposed: sends the car up
-    Ref<Object> var_43, var_45, var_47;     // parent of a middle, lowest and top ride zone
+    Key BOTTOM = Key::None;                // exposed: sends the car down
+    Key TOP = Key::None;                   // exposed: sends the car up
+    Ref<Object> var_43, var_45, var_47;    // parent of a middle, lowest and top ride zone
 
     // ---- the trigger event node 0 and the nodes, by number ----
     TriggerEventFields event_0;

@@ -3,7 +3,8 @@
 namespace cb {
 
 void lift_make_your_lift_Component::describe(Type<lift_make_your_lift_Component>& t) {
-    t.field("BOTTOM", &lift_make_your_lift_Component::bottomOf).field("TOP", &lift_make_your_lift_Component::topOf);
+    t.field("BOTTOM", &lift_make_your_lift_Component::bottomOf)
+        .field("TOP", &lift_make_your_lift_Component::topOf);
 }
 
 Key& lift_make_your_lift_Component::bottomOf(lift_make_your_lift_Component& c) {

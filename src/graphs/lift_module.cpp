@@ -33,14 +33,10 @@ constexpr NodeInfo kNodes[] = {kNode0,  kNode1,  kNode2,  kNode3,  kNode12, kNod
                                kNode26, kNode25, kNode21, kNode23, kNode20};
 
 constexpr VariableInfo kVariables[] = {
-    {"4", "186029d6-5ff7-4583-855d-8ae5c57327ff"},
-    {"5", "4f604dae-f254-418a-abed-a2feeec0ff0a"},
-    {"7", "28f544d1-77fe-4012-b0b0-27c7361104c8"},
-    {"8", "4c4f54e2-be9c-4f6a-ad0e-0670805e4d78"},
-    {"16", "ef1b8680-ac6a-48c9-b853-c512b83b0cbc"},
-    {"22", "dd22ffde-0daa-4cd7-af96-e91e8b245a33"},
-    {"lift module", "81bf5487-c8d4-44a6-9c1d-ebc9de5bfd10"},
-    {"27", "e8d45358-597c-4cf5-b589-244ac98315e0"},
+    {"4", "186029d6-5ff7-4583-855d-8ae5c57327ff"},           {"5", "4f604dae-f254-418a-abed-a2feeec0ff0a"},
+    {"7", "28f544d1-77fe-4012-b0b0-27c7361104c8"},           {"8", "4c4f54e2-be9c-4f6a-ad0e-0670805e4d78"},
+    {"16", "ef1b8680-ac6a-48c9-b853-c512b83b0cbc"},          {"22", "dd22ffde-0daa-4cd7-af96-e91e8b245a33"},
+    {"lift module", "81bf5487-c8d4-44a6-9c1d-ebc9de5bfd10"}, {"27", "e8d45358-597c-4cf5-b589-244ac98315e0"},
     {"29", "a3241e20-81a5-4055-9506-0602c75d0ee6"},
 };
 
@@ -72,8 +68,8 @@ lift_module::lift_module() : GraphFrame("lift_module", kNodes, kVariables) {
 void lift_module::parentNodes(Object* parent) {
     for (nodes::Node* n : std::initializer_list<nodes::Node*>{
              &compare_1, &parent_2, &children_3, &teleport_12, &compare_6, &parent_10, &children_9,
-             &teleport_11, &compare_13, &parent_17, &keys_14, &children_18, &move_15, &compare_26,
-             &parent_25, &keys_21, &children_23, &move_20})
+             &teleport_11, &compare_13, &parent_17, &keys_14, &children_18, &move_15, &compare_26, &parent_25,
+             &keys_21, &children_23, &move_20})
         n->SetParent(parent);
 }
 

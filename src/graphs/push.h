@@ -15,8 +15,8 @@ class push : public GraphFrame {
     push();
 
     // ---- variables ----
-    Vec3 var_2;                  // move direction of the last hit
-    Ref<Object> var_5;           // object hit last
+    Vec3 var_2;                   // move direction of the last hit
+    Ref<Object> var_5;            // object hit last
     Ref<Object> ownerConnection;  // the object whose hits feed the graph
 
     // ---- the controller collision event node 0 and the nodes ----

@@ -72,7 +72,8 @@ TEST_F(Props, TheDoorApproachesGeometricallyAndStopsAfterThreeSeconds) {
         d->OpenDoor();
         for (int n = 1; n <= 10; ++n) {
             steps(1);
-            EXPECT_NEAR(leaf->position().x, c.travel * std::pow(0.9f, static_cast<float>(n)), 1e-4f * c.travel);
+            EXPECT_NEAR(leaf->position().x, c.travel * std::pow(0.9f, static_cast<float>(n)),
+                        1e-4f * c.travel);
         }
         seconds(3);
         EXPECT_FALSE(d->Open);
@@ -150,10 +151,8 @@ TEST_F(Props, TheMoverWrapsAtExactlyAThousand) {
         float yaw;
         Vec3 after;  // one step
     } cases[] = {
-        {{999.25f, 2, 3}, 25, 0, {999.75f, 2, 3}},
-        {{999.5f, 2, 3}, 25, 0, {-1000, 2, 3}},
-        {{999.75f, 2, 3}, 25, 0, {-1000, 2, 3}},
-        {{-999.75f, 2, 3}, -25, 0, {-1000.25f, 2, 3}},
+        {{999.25f, 2, 3}, 25, 0, {999.75f, 2, 3}}, {{999.5f, 2, 3}, 25, 0, {-1000, 2, 3}},
+        {{999.75f, 2, 3}, 25, 0, {-1000, 2, 3}},   {{-999.75f, 2, 3}, -25, 0, {-1000.25f, 2, 3}},
         {{0, 0, 0}, 25, 90, {0, 0, -0.5f}},  // its own x axis points along world -z
     };
     for (const Case& c : cases) {

@@ -63,7 +63,9 @@ class GraphTest : public PhysicsTest {
         for (int k = 0; k < floors; ++k) {
             const cb::Vec3 spot = at + cb::Vec3{0, 3.2f * static_cast<float>(k), 0};
             cb::Object* floor = make("Floor" + std::to_string(k), spot, t.root);
-            const char* ride = k == 0 ? "detect_lift_1st" : k == floors - 1 ? "detect_lift_last" : "detect_lift_middle";
+            const char* ride = k == 0            ? "detect_lift_1st"
+                               : k == floors - 1 ? "detect_lift_last"
+                                                 : "detect_lift_middle";
             t.floors.push_back(floor);
             t.ride.push_back(zone(ride, floor, spot, {0, 1, 0}));
             t.call.push_back(zone("detect_floor", floor, spot, {0, 1, 3}));
@@ -88,7 +90,8 @@ class GraphTest : public PhysicsTest {
     }
     static cb::Vec3 away() { return {40, 1, 40}; }
 
-    cb::lift_make_your_lift_Component* liftGraph(cb::Key bottom = cb::Key::PageDown, cb::Key top = cb::Key::PageUp) {
+    cb::lift_make_your_lift_Component* liftGraph(cb::Key bottom = cb::Key::PageDown,
+                                                 cb::Key top = cb::Key::PageUp) {
         auto* c = make("LiftGraph", {})->addComponent<cb::lift_make_your_lift_Component>();
         c->BOTTOM(bottom);
         c->TOP(top);

@@ -39,8 +39,8 @@ TEST_F(Lifts, RideZonesSendTheCarUpOrDownByTheirKeys) {
         bool moves;
         float endY;
     } cases[] = {
-        {0, Key::PageUp, true, 3.2f},  {0, Key::PageDown, false, 0},   {1, Key::PageUp, true, 6.4f},
-        {1, Key::PageDown, true, 0.0f}, {2, Key::PageUp, false, 0},    {2, Key::PageDown, true, 3.2f},
+        {0, Key::PageUp, true, 3.2f},   {0, Key::PageDown, false, 0}, {1, Key::PageUp, true, 6.4f},
+        {1, Key::PageDown, true, 0.0f}, {2, Key::PageUp, false, 0},   {2, Key::PageDown, true, 3.2f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "floor " << c.floor << " key " << keyName(c.key));
@@ -169,7 +169,7 @@ TEST_F(Lifts, TheTwoLevelLiftCallsAndRidesWithThePointerButton) {
         Key key;
         Vec3 end;  // from the root
     } cases[] = {
-        {"detect_01", Key::None, {0, 0, 0}},       {"detect_02", Key::None, {0, 3.2f, 0}},
+        {"detect_01", Key::None, {0, 0, 0}},           {"detect_02", Key::None, {0, 3.2f, 0}},
         {"detect_lift_01", Key::Mouse0, {0, 3.2f, 0}}, {"detect_lift_02", Key::Mouse0, {0, 0, 0}},
         {"detect_lift_01", Key::Space, {5, 5, 5}},
     };
@@ -242,7 +242,8 @@ TEST_F(Lifts, ScenesWithoutWhatTheLiftNeedsDoNothing) {
         if (what == "no First Person Controller") {
             EXPECT_FALSE(player->getComponent<TriggerEvents>());
         }
-        for (const std::string& line : lines(LogLevel::Warning)) EXPECT_THAT(line, testing::StartsWith("[visualscript] "));
+        for (const std::string& line : lines(LogLevel::Warning))
+            EXPECT_THAT(line, testing::StartsWith("[visualscript] "));
         TearDown();
     }
 }

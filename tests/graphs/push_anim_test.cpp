@@ -42,15 +42,14 @@ TEST_F(Push, AHitTaggedObjectGetsTheMoveDirectionTimesTenAsAForce) {
         Vec3 velocity;  // after one step: 10 d / m * 0.02
         int warnings;
     } cases[] = {
-        {true, true, 1, {1, 0, 0}, {0.2f, 0, 0}, 0},
-        {true, true, 1, {0.5f, 0, 0}, {0.1f, 0, 0}, 0},
-        {true, true, 2, {0, 0, 2}, {0, 0, 0.2f}, 0},
-        {false, true, 1, {1, 0, 0}, {0, 0, 0}, 0},
+        {true, true, 1, {1, 0, 0}, {0.2f, 0, 0}, 0}, {true, true, 1, {0.5f, 0, 0}, {0.1f, 0, 0}, 0},
+        {true, true, 2, {0, 0, 2}, {0, 0, 0.2f}, 0}, {false, true, 1, {1, 0, 0}, {0, 0, 0}, 0},
         {true, false, 1, {1, 0, 0}, {0, 0, 0}, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "tagged " << c.tagged << " body " << c.withBody << " d ("
-                                        << c.direction.x << ", " << c.direction.y << ", " << c.direction.z << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "tagged " << c.tagged << " body " << c.withBody << " d (" << c.direction.x << ", "
+                     << c.direction.y << ", " << c.direction.z << ")");
         SetUp();
         Object* w = walker();
         Object* target = crate({5, 5, 5}, c.tagged, c.withBody, c.mass);

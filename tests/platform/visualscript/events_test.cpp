@@ -131,9 +131,8 @@ TEST_F(Events, ControllerHitsBecomeHitEvents) {
         cc->move({0.1f, -0.05f, 0});
         steps(1);
     }
-    const auto onWall = std::count_if(hits.begin(), hits.end(), [&](const ControllerHit& h) {
-        return h.object.get() == wall;
-    });
+    const auto onWall = std::count_if(hits.begin(), hits.end(),
+                                      [&](const ControllerHit& h) { return h.object.get() == wall; });
     EXPECT_GT(onWall, 5);
     const ControllerHit& last = hits.back();
     EXPECT_EQ(last.controller.get(), cc);

@@ -59,10 +59,10 @@ TEST_F(Nodes, CompareObjectsByIdentityTagOrName) {
         bool byTag, byName, same;
         int warnings;
     } cases[] = {
-        {guard, guard, false, false, true, 0},      {guard, guard2, false, false, false, 0},
-        {guard, guard2, false, true, true, 0},      {guard, guardAlly, false, true, true, 0},
-        {guard, guardAlly, true, true, false, 0},   {guard, cook, true, false, true, 0},
-        {guard, cook, true, true, false, 0},        {nullptr, guard, false, true, false, 1},
+        {guard, guard, false, false, true, 0},     {guard, guard2, false, false, false, 0},
+        {guard, guard2, false, true, true, 0},     {guard, guardAlly, false, true, true, 0},
+        {guard, guardAlly, true, true, false, 0},  {guard, cook, true, false, true, 0},
+        {guard, cook, true, true, false, 0},       {nullptr, guard, false, true, false, 1},
         {nullptr, nullptr, false, true, false, 2},
     };
     for (const Case& c : cases) {
@@ -99,8 +99,9 @@ TEST_F(Nodes, GetParentAlwaysPassesOn) {
     n.Target = nullptr;
     n.In();
     EXPECT_TRUE(n.Out);
-    EXPECT_THAT(warnings(), testing::ElementsAre("[visualscript] Get Parent (graph on /Graphs): /Floor has no parent",
-                                                 "[visualscript] Get Parent (graph on /Graphs): the target is empty"));
+    EXPECT_THAT(warnings(),
+                testing::ElementsAre("[visualscript] Get Parent (graph on /Graphs): /Floor has no parent",
+                                     "[visualscript] Get Parent (graph on /Graphs): the target is empty"));
 }
 
 TEST_F(Nodes, GetChildrenByNameCollectsInChildOrder) {
@@ -151,7 +152,7 @@ TEST_F(Nodes, HasTagWantsTheOneTagToMatchEveryListedTag) {
         std::vector<std::string> tags;
         bool all, any;
     } cases[] = {
-        {crate, {"push"}, true, true},         {crate, {"enemy"}, false, false},
+        {crate, {"push"}, true, true},           {crate, {"enemy"}, false, false},
         {crate, {"push", "enemy"}, false, true}, {crate, {}, true, false},
         {nullptr, {"push"}, false, false},
     };
@@ -247,7 +248,8 @@ TEST_F(Nodes, InputEventsFilterReadsTheKeyOfThisFrame) {
     struct Step {
         int change;  // 1 down, -1 up, 0 none, before the frame
         bool down, held, up;
-    } script[] = {{1, true, true, false}, {0, false, true, false}, {-1, false, false, true}, {0, false, false, false}};
+    } script[] = {
+        {1, true, true, false}, {0, false, true, false}, {-1, false, false, true}, {0, false, false, false}};
     for (const Step& s : script) {
         if (s.change) in.keyEvent(Key::Mouse0, s.change > 0);
         engine->frame(1.0 / 60);
@@ -264,7 +266,8 @@ TEST_F(Nodes, AddForceScalesTheForceAndUsesTheDefaultModeUnlessTold) {
         bool useMode;
         ForceMode mode;
         float velocity;  // after one step, mass 2: a force of F gives F / 2 * 0.02, an impulse F / 2
-    } cases[] = {{10, false, ForceMode::Impulse, 0.1f}, {0, false, ForceMode::Force, 0.01f},
+    } cases[] = {{10, false, ForceMode::Impulse, 0.1f},
+                 {0, false, ForceMode::Force, 0.01f},
                  {1, true, ForceMode::Impulse, 0.5f}};
     for (const Case& c : cases) {
         SetUp();
@@ -327,7 +330,8 @@ TEST_F(AnimationNodes, PlayAnimationSetsSpeedAndStartAndFinishesOnce) {
     EXPECT_TRUE(s->playing);
     EXPECT_FLOAT_EQ(s->speed, -2);
     EXPECT_FLOAT_EQ(s->time, 2) << "backwards from the end";
-    EXPECT_EQ(warnings(), std::vector<std::string>{"[visualscript] Play Animation: /Bare has no animation clip named \"raise\""});
+    EXPECT_EQ(warnings(), std::vector<std::string>{
+                              "[visualscript] Play Animation: /Bare has no animation clip named \"raise\""});
     n.advance();
     EXPECT_EQ(finished, 0);
     steps(51);  // 1.02 s at twice the speed
@@ -389,9 +393,10 @@ TEST_F(Nodes, GetObjectFromListTakesTheElementAtTheIndex) {
         EXPECT_FALSE(n.Out);
         EXPECT_TRUE(n.SelectedObject.isNone());
     }
-    EXPECT_THAT(warnings(), testing::ElementsAre(
-                                "[visualscript] Get Object From List: index 2 is outside the list of 2 elements",
-                                "[visualscript] Get Object From List: index -1 is outside the list of 2 elements"));
+    EXPECT_THAT(warnings(),
+                testing::ElementsAre(
+                    "[visualscript] Get Object From List: index 2 is outside the list of 2 elements",
+                    "[visualscript] Get Object From List: index -1 is outside the list of 2 elements"));
 }
 
 TEST_F(Nodes, ConvertListToStringJoinsTheTextsOfTheElements) {
