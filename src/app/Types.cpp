@@ -4,6 +4,7 @@
 #include "combat/FlowTypes.h"
 #include "core/GameTypes.h"
 #include "platform/backend/Presentation.h"
+#include "platform/character/CharacterTypes.h"
 #include "platform/engine/Binding.h"
 #include "platform/physics/PhysicsTypes.h"
 
@@ -16,6 +17,7 @@ void registerAllTypes() {
     registerEngineTypes();
     registerPresentationTypes();
     registerPhysicsTypes();
+    registerCharacterTypes();
     registerFixtureTypes();
     registerGameTypes();
     registerFlowTypes();

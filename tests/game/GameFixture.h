@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Types.h"
+#include "combat/CharacterHooks.h"
 #include "core/GameDialogs_KT70.h"
 #include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
@@ -177,6 +178,7 @@ class GameTest : public ::testing::Test {
         ASSERT_TRUE(s) << error;
         engine_->setStore(std::move(s));
         cb::installNullPresentation(*engine_);
+        cb::installCharacterHooks(*engine_);
         cb::AudioListener::setPause(false);
         cb::GlobalScripts::CurrLevelIndex = 0;
         cb::GlobalScripts::CurrPlayer = 0;
