@@ -117,12 +117,17 @@ void CharacterMotor::onLateFrame() {
     if (isAlive) turn(dt);
 
     bool jumped = false;
+    float rise = 0;
     if (jumpRequest && isAlive && isGrounded && !isCrouching && jumpHeight > 0) {
         verticalSpeed_ = std::sqrt(2 * std::max(gravity, 0.0f) * jumpHeight);
         jumped = true;
-    } else if (isGrounded && verticalSpeed_ <= 0) {
+    }
+    if (!jumped && isGrounded && verticalSpeed_ <= 0) {
         verticalSpeed_ = -kStickToGround;
+        rise = verticalSpeed_ * dt;
     } else {
+        // The exact fall over the frame, so a jump peaks at its height whatever the frame rate.
+        rise = (verticalSpeed_ - 0.5f * gravity * dt) * dt;
         verticalSpeed_ -= gravity * dt;
     }
 
@@ -133,7 +138,7 @@ void CharacterMotor::onLateFrame() {
         if (Weapon* w = weaponInHand()) fired = w->fire(fireTarget);
     }
 
-    motion_ = dir * (speed * dt) + Vec3{0, verticalSpeed_ * dt, 0};
+    motion_ = dir * (speed * dt) + Vec3{0, rise, 0};
     OnAnimatorMove();
     writeAnimator(fired, jumped);
     clearInput();

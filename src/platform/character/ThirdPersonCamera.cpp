@@ -5,12 +5,14 @@
 
 #include "platform/character/CharacterMotor.h"
 #include "platform/character/CharacterPack.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace cb {
 
 void ThirdPersonCamera::describe(Type<ThirdPersonCamera>& t) {
     t.field("target", &ThirdPersonCamera::target)
+        .field("belowTop", &ThirdPersonCamera::belowTop)
         .field("height", &ThirdPersonCamera::height)
         .field("distance", &ThirdPersonCamera::distance)
         .field("aimDistance", &ThirdPersonCamera::aimDistance)
@@ -44,6 +46,13 @@ void ThirdPersonCamera::onLateFrame() {
     place(false);
 }
 
+Vec3 ThirdPersonCamera::pivotOf(const Object& t) const {
+    const auto* cc = t.getComponent<CharacterController>();
+    if (!cc) return t.position() + Vec3{0, height, 0};
+    const float sy = std::fabs(t.lossyScale().y);
+    return t.position() + Vec3{0, (cc->center.y + cc->height / 2) * sy - belowTop, 0};
+}
+
 void ThirdPersonCamera::place(bool snap) {
     Object* t = target.get();
     if (!t) return;
@@ -54,13 +63,14 @@ void ThirdPersonCamera::place(bool snap) {
         aimBlend_ = aimWant;
     } else {
         const float step = dt / aimTime;
-        aimBlend_ = aimBlend_ < aimWant ? std::min(aimWant, aimBlend_ + step) : std::max(aimWant, aimBlend_ - step);
+        aimBlend_ =
+            aimBlend_ < aimWant ? std::min(aimWant, aimBlend_ + step) : std::max(aimWant, aimBlend_ - step);
     }
 
     const Quat view = Quat::euler(pitch, yaw, 0);
     const Vec3 side = lerp(shoulder, aimShoulder, aimBlend_);
     const float back = lerp(distance, aimDistance, aimBlend_);
-    const Vec3 pivot = t->position() + Vec3{0, height, 0};
+    const Vec3 pivot = pivotOf(*t);
     const Vec3 offset = view * Vec3{side.x, side.y, -back};
     const float want = offset.length();
     const Vec3 dir = want > 1e-6f ? offset / want : Vec3{};

@@ -11,13 +11,15 @@ namespace cb {
 class ThirdPersonCamera : public Component {
   public:
     Ref<Object> target;
-    // The point it orbits: this high above the target's position.
+    // The point it orbits: this far below the top of the target's character controller, so it comes
+    // down when the character crouches; `height` above the target's position when it has none.
+    float belowTop = 0.3f;
     float height = 0.6f;
     float distance = 3.5f;
-    float aimDistance = 2.0f;
+    float aimDistance = 2.4f;
     // From the orbit point in the view's frame: to the right (x) and up (y); tighter while aiming.
     Vec3 shoulder{0.6f, 0.2f, 0};
-    Vec3 aimShoulder{0.45f, 0.15f, 0};
+    Vec3 aimShoulder{0.55f, 0.15f, 0};
     // Seconds to go over to the aiming shoulder and back.
     float aimTime = 0.15f;
     // Degrees; positive pitch looks down.
@@ -42,6 +44,7 @@ class ThirdPersonCamera : public Component {
 
   private:
     void place(bool snap);
+    Vec3 pivotOf(const Object& t) const;
 
     float aimBlend_ = 0;
     float reach_ = -1;  // the distance it stands at now; below 0 before the first step
