@@ -27,8 +27,7 @@ TEST_F(CharacterTest, WalkRunAndCrouchSpeedsFollowTheMagnitude) {
     const Case cases[] = {
         {0.5f, false, 2.0f, 0.5f},  // walk
         {1.0f, false, 5.5f, 1.0f},  // run
-        {0.75f, false, 3.75f, 0.75f},
-        {0.25f, false, 1.0f, 0.25f},
+        {0.75f, false, 3.75f, 0.75f}, {0.25f, false, 1.0f, 0.25f},
         {1.0f, true, 1.2f, 0.5f},  // crouched: slower than the walk, shown as a walk
         {0.0f, false, 0.0f, 0.0f},
     };
@@ -74,8 +73,8 @@ TEST_F(CharacterTest, InputLastsOneFrameSoAnUndrivenCharacterStops) {
 TEST_F(CharacterTest, SlopesAndStepsKeepTheCharacterGrounded) {
     ground();
     ramp(*this, 2, 30);
-    box("Step", {6, 0.125f, 10}, {4, 0.25f, 4});   // low enough to walk up
-    box("Ledge", {-6, 0.3f, 10}, {4, 0.6f, 4});    // too high: a wall
+    box("Step", {6, 0.125f, 10}, {4, 0.25f, 4});  // low enough to walk up
+    box("Ledge", {-6, 0.3f, 10}, {4, 0.6f, 4});   // too high: a wall
     CharacterMotor* up = character("Up", {0, 0, 0});
     CharacterMotor* step = character("Stepper", {6, 0, 6});
     CharacterMotor* ledge = character("Blocked", {-6, 0, 6});
