@@ -65,7 +65,8 @@ TEST_F(CharacterHooksTest, MotorsStandStillExactlyWhileTheManagerIsPaused) {
              manager().RestartOnFail();
          },
          true},
-        {"intro's end", [&] {
+        {"intro's end",
+         [&] {
              manager().State = GameStates::Paused;
              manager().StartPlay();
          },
@@ -106,7 +107,8 @@ TEST_F(CharacterHooksTest, TheCameraFollowsEntryCurrPlayerOfPlayers) {
     markLog();
     engine().frame(1.0 / 60);
     EXPECT_EQ(another->target.get(), engine().findObjectOfType<PlayerController>()->owner());
-    EXPECT_EQ(logCount("third-person camera: MissionController.Players has no entry 9", LogLevel::Warning), 1);
+    EXPECT_EQ(logCount("third-person camera: MissionController.Players has no entry 9", LogLevel::Warning),
+              1);
 }
 
 TEST_F(CharacterHooksTest, ASceneWithoutAManagerLeavesTheGateOpen) {

@@ -167,6 +167,7 @@ void CharacterMotor::turn(float dt) {
     const float step = deltaAngle(yaw, flatYaw(to));
     const float most = turnSpeed * dt;
     const float turned = std::fabs(step) <= most ? step : std::copysign(most, step);
+    if (std::fabs(turned) < 1e-4f) return;
     object().setRotation(Quat::euler(0, yaw + turned, 0));
 }
 

@@ -39,8 +39,8 @@ TEST_F(PhysicsTest, ASphereCastFindsWhatARayWouldSlipPast) {
          PhysicsWorld::defaultRaycastLayers, true},
         {"without triggers", [] {}, 11.5f - 0.5f, "Wall", QueryTriggers::Ignore,
          PhysicsWorld::defaultRaycastLayers, true},
-        {"a layer masked out", [&] { wall->setLayer(8); }, -1, "", QueryTriggers::Ignore, LayerMask{~(1u << 8)},
-         true},
+        {"a layer masked out", [&] { wall->setLayer(8); }, -1, "", QueryTriggers::Ignore,
+         LayerMask{~(1u << 8)}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
