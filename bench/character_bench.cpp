@@ -21,6 +21,7 @@
 #include "platform/character/CharacterMotor.h"
 #include "platform/character/CharacterPack.h"
 #include "platform/character/CharacterTypes.h"
+#include "platform/engine/Binding.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
@@ -119,8 +120,8 @@ class Yard : public World {
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
-        {"characters", [] { return std::make_unique<Yard>(true); }, [] { return std::make_unique<Yard>(false); },
-         600, kCharacters, "character per frame", 1.2},
+        {"characters", [] { return std::make_unique<Yard>(true); },
+         [] { return std::make_unique<Yard>(false); }, 600, kCharacters, "character per frame", 1.2},
     };
     return all;
 }
@@ -175,8 +176,9 @@ class Summary : public benchmark::ConsoleReporter {
     void Finalize() override {
         ConsoleReporter::Finalize();
         for (const auto& [c, r] : gResults) {
-            std::printf("%-12s pack %.2f us, plain %.2f us per %s: pack / plain = %.2f (target at most %.1f)\n",
-                        c->name.c_str(), r.packUs, r.plainUs, c->unit, r.ratio, c->limit);
+            std::printf(
+                "%-12s pack %.2f us, plain %.2f us per %s: pack / plain = %.2f (target at most %.1f)\n",
+                c->name.c_str(), r.packUs, r.plainUs, c->unit, r.ratio, c->limit);
         }
     }
 };
@@ -185,12 +187,14 @@ class Summary : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
     Log::setEcho(false);
+    registerEngineTypes();
     registerPhysicsTypes();
     registerCharacterTypes();
     registry().add<Wanderer>("BenchWanderer");
     registry().add<PlainWalker>("BenchPlainWalker");
     for (const Case& c : cases()) {
-        benchmark::RegisterBenchmark((c.name + "_InTurn").c_str(), [&c](benchmark::State& s) { inTurn(s, c); })
+        benchmark::RegisterBenchmark((c.name + "_InTurn").c_str(),
+                                     [&c](benchmark::State& s) { inTurn(s, c); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }

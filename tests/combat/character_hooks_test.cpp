@@ -2,7 +2,7 @@
 // the third-person camera follows the character chosen for the mission.
 #include <functional>
 
-#include "game/GameFixture.h"
+#include "GameFixture.h"
 #include "platform/character/ThirdPersonCamera.h"
 
 using namespace cb;

@@ -192,8 +192,11 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
             }
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                in.pointerMoved(static_cast<float>(e.motion.x) * sx,
-                                static_cast<float>(windowH - e.motion.y) * sy);
+                // A held pointer stays on the middle of the view, where the crosshair is.
+                if (!pointerHeld_) {
+                    in.pointerMoved(static_cast<float>(e.motion.x) * sx,
+                                    static_cast<float>(windowH - e.motion.y) * sy);
+                }
                 in.pointerDelta(static_cast<float>(e.motion.xrel) * sx,
                                 -static_cast<float>(e.motion.yrel) * sy);
                 break;
@@ -206,8 +209,10 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                in.pointerMoved(static_cast<float>(e.button.x) * sx,
-                                static_cast<float>(windowH - e.button.y) * sy);
+                if (!pointerHeld_) {
+                    in.pointerMoved(static_cast<float>(e.button.x) * sx,
+                                    static_cast<float>(windowH - e.button.y) * sy);
+                }
                 const Key k = e.button.button == SDL_BUTTON_LEFT     ? Key::Mouse0
                               : e.button.button == SDL_BUTTON_RIGHT  ? Key::Mouse1
                               : e.button.button == SDL_BUTTON_MIDDLE ? Key::Mouse2
@@ -257,7 +262,7 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
                 break;
         }
     }
-    holdPointer(in.pointerCaptured());
+    holdPointer(in);
     if (touchesChanged || hadTouches) {
         std::vector<Touch> list;
         for (auto& [id, t] : touches_) list.push_back(t);
@@ -266,12 +271,14 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
     return open;
 }
 
-void DesktopWindow::holdPointer(bool captured) {
+void DesktopWindow::holdPointer(Input& in) {
     // Only a focused window may hold the pointer: grabbing it from another window would trap the user.
     const bool focused = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    const bool want = captured && focused;
+    const bool want = in.pointerCaptured() && focused;
     if (want == pointerHeld_) return;
-    if (SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) == 0) pointerHeld_ = want;
+    if (SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) != 0) return;
+    pointerHeld_ = want;
+    if (want) in.pointerMoved(static_cast<float>(width_) / 2, static_cast<float>(height_) / 2);
 }
 
 void DesktopWindow::draw() {

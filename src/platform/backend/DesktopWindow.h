@@ -5,7 +5,8 @@
 // controllers from SDL's controller database, plugged in and out while running. Controller sticks set
 // the axes "Horizontal" and "Vertical" (left) and "Look X" / "Look Y" (right), the triggers "Trigger
 // Left" / "Trigger Right"; mouse motion is the input's pointer delta, the wheel its scroll. While the
-// input asks for a captured pointer (mouse look) the focused window holds and hides it. Alt+Enter
+// input asks for a captured pointer (mouse look) the focused window holds and hides it, and the input's
+// pointer stays on the middle of the view (where a click aims) until it is let go. Alt+Enter
 // switches full screen; F12 writes a screenshot.
 #include <map>
 #include <memory>
@@ -49,7 +50,7 @@ class DesktopWindow : public Renderer {
     void updateSize();
     void controllerAdded(int deviceIndex, Engine& engine);
     void controllerRemoved(int instanceId, Engine& engine);
-    void holdPointer(bool captured);
+    void holdPointer(Input& in);
 
     DesktopOptions options_;
     SDL_Window* window_ = nullptr;

@@ -15,6 +15,10 @@ float stronger(float a, float b) {
     return std::fabs(b) > std::fabs(a) ? b : a;
 }
 
+bool isMouseButton(Key k) {
+    return k >= Key::Mouse0 && k <= Key::Mouse6;
+}
+
 }  // namespace
 
 bool parsePlayerAction(const std::string& name, PlayerAction* action) {
@@ -41,7 +45,7 @@ void PlayerActions::bind(const std::vector<InputBinding>& table, std::vector<std
     was_.fill(false);
 }
 
-void PlayerActions::read(const Input& input, float dt) {
+void PlayerActions::read(const Input& input, float dt, bool mouseButtons) {
     was_ = held_;
     held_.fill(false);
     Vec3 move, look;
@@ -62,7 +66,7 @@ void PlayerActions::read(const Input& input, float dt) {
         bool on = false;
         if (l.key != Key::None) {
             // A click that went down and up between two frames still counts as one press.
-            on = input.held(l.key) || input.down(l.key);
+            on = (mouseButtons || !isMouseButton(l.key)) && (input.held(l.key) || input.down(l.key));
         } else if (!l.axis.empty()) {
             const float v = input.deviceAxis(l.axis);
             on = l.scale.x >= 0 ? v >= l.scale.x && v > 0 : v <= l.scale.x;

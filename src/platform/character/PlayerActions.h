@@ -34,8 +34,9 @@ class PlayerActions {
   public:
     // Takes a table; lines naming no action are skipped, and listed in `unknown`.
     void bind(const std::vector<InputBinding>& table, std::vector<std::string>* unknown = nullptr);
-    // Reads this frame; `dt` turns stick rates into this frame's look.
-    void read(const Input& input, float dt);
+    // Reads this frame; `dt` turns stick rates into this frame's look. Without `mouseButtons` the lines
+    // of mouse buttons count as not pressed (the press belongs to a widget).
+    void read(const Input& input, float dt, bool mouseButtons = true);
 
     // x right, y forward; each -1..1.
     Vec3 move() const { return move_; }

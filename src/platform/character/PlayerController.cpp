@@ -6,7 +6,9 @@
 #include "platform/character/CharacterMotor.h"
 #include "platform/character/CharacterPack.h"
 #include "platform/character/ThirdPersonCamera.h"
+#include "platform/character/TouchLookPad.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/UiLayout.h"
 
 namespace cb {
 
@@ -45,15 +47,23 @@ ThirdPersonCamera* PlayerController::camera() {
     return camera_.get();
 }
 
+bool PlayerController::pressOnWidget(const Input& input) const {
+    const Selectable* s = uiHitTest(engine(), input.pointerX(), input.pointerY());
+    return s && !dynamic_cast<const TouchLookPad*>(s);
+}
+
 void PlayerController::onFrame() {
     Input& input = engine().input();
+    if (input.down(Key::Mouse0) || input.down(Key::Mouse1))
+        mouseOnWidget_ = pressOnWidget(input);
+    else if (!input.held(Key::Mouse0) && !input.held(Key::Mouse1))
+        mouseOnWidget_ = false;
     // Read even while the gate is closed, so a key held through a pause is not a fresh press after it.
-    actions_.read(input, engine().time().unscaledDeltaTime);
-    if (CharacterPack::of(engine()).gateClosed(engine())) {
-        input.setPointerCaptured(false);
-        return;
-    }
-    input.setPointerCaptured(capturePointer);
+    actions_.read(input, engine().time().unscaledDeltaTime, !mouseOnWidget_);
+    // Every dialog that interrupts play stops time: the pointer is free for it then.
+    const bool inPlay = !CharacterPack::of(engine()).gateClosed(engine()) && engine().time().timeScale > 0;
+    input.setPointerCaptured(capturePointer && inPlay);
+    if (CharacterPack::of(engine()).gateClosed(engine())) return;
     if (actions_.pressed(PlayerAction::Pause)) {
         if (Button* b = pauseButton.get()) b->press();
         return;

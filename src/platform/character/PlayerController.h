@@ -1,7 +1,9 @@
 #pragma once
 // The character pack's player controller: reads the player's actions from the input through its
 // binding table and drives the motor on the same object, relative to the third-person camera that
-// follows it. While the pack's gate is closed nothing reaches the motor and the pointer is let go.
+// follows it. While the pack's gate is closed nothing reaches the motor. In play (gate open, time
+// running) mouse look holds the pointer; a mouse press that lands on a widget (the pause button, a
+// dialog's) is the widget's and does not fire.
 #include <string>
 #include <vector>
 
@@ -41,10 +43,12 @@ class PlayerController : public Component {
     ThirdPersonCamera* camera();
     void drive(CharacterMotor& motor, ThirdPersonCamera* cam);
     void switchWeapons(CharacterMotor& motor);
+    bool pressOnWidget(const Input& input) const;
 
     PlayerActions actions_;
     bool bound_ = false;
     bool crouching_ = false;
+    bool mouseOnWidget_ = false;
     Vec3 aimPoint_;
     Ref<ThirdPersonCamera> camera_;
 };

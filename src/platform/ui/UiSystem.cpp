@@ -52,16 +52,11 @@ void UiSystem::lateFrame() {
     Engine& engine = Engine::current();
     const Input& in = engine.input();
     const float px = in.pointerX(), py = in.pointerY();
-    if (in.pointerCaptured()) {
-        // A held pointer aims the game and clicks nothing; a press it interrupts ends off every button.
-        if (pointers_.count(kMouse)) up(kMouse, -1, -1);
-    } else {
-        if (in.down(Key::Mouse0))
-            down(kMouse, px, py);
-        else if (in.held(Key::Mouse0))
-            drag(kMouse, px, py);
-        if (in.up(Key::Mouse0)) up(kMouse, px, py);
-    }
+    if (in.down(Key::Mouse0))
+        down(kMouse, px, py);
+    else if (in.held(Key::Mouse0))
+        drag(kMouse, px, py);
+    if (in.up(Key::Mouse0)) up(kMouse, px, py);
     for (const Touch& t : in.touches()) {
         switch (t.phase) {
             case Touch::Phase::Began:

@@ -1,8 +1,7 @@
 #pragma once
 // Turns pointer input into button presses and slider drags, once per frame after the late-frame
 // calls. A press goes to the top-most interactable button, slider or scrollbar under the pointer
-// (uiHitTest); a click is a release over the same one. Touches are handled one by one, by finger. While
-// the pointer is captured (mouse look) the mouse reaches no widget.
+// (uiHitTest); a click is a release over the same one. Touches are handled one by one, by finger.
 #include <unordered_map>
 
 #include "platform/engine/Engine.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/AnimTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/backend/Presentation.h"
 #include "platform/character/CharacterHealth.h"
@@ -16,11 +17,14 @@
 #include "platform/character/HitInfo.h"
 #include "platform/character/PlayerController.h"
 #include "platform/character/ThirdPersonCamera.h"
+#include "platform/engine/Binding.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
 
 namespace cbtest {
 
@@ -58,8 +62,11 @@ class CharacterTest : public ::testing::Test {
   public:
     void SetUp() override {
         cb::Log::setEcho(false);
+        cb::registerEngineTypes();
         cb::registerPhysicsTypes();
-        cb::registerPresentationTypes();
+        cb::registerRenderTypes();
+        cb::registerUiTypes();
+        cb::registerAnimTypes();
         cb::registerCharacterTypes();
         cb::registry().add<TestWeapon>("TestWeapon");
         engine = std::make_unique<cb::Engine>();
