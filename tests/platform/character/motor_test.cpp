@@ -357,3 +357,31 @@ TEST_F(CharacterTest, AClosedGateHoldsTheMotorStill) {
     drive(m, {1, 0, 0}, 1, 6);
     EXPECT_GT(m->object().position().x, at.x + 0.3f);
 }
+
+TEST_F(CharacterTest, HealthRegainsAfterTheFramesUpdatesAndShowsOnItsBars) {
+    CharacterMotor* m = character("Wounded");
+    auto* health = m->getComponent<CharacterHealth>();
+    health->maxHealth = 200;
+    health->health = 50;
+    health->regeneration = 60;  // one a frame
+    Object* bar = engine->createObject("Bar");
+    bar->setLocalScale({1, 0.2f, 3});
+    health->bar = bar;
+    auto* fill = engine->createObject("Fill")->addComponent<Image>();
+    health->healthBar = fill;
+    frames(1);
+    // The bars show the health the frame's updates left; the regeneration comes after them.
+    EXPECT_NEAR(bar->localScale().x, 50.0f / 200, 1e-5f);
+    EXPECT_EQ(bar->localScale().y, 1);
+    EXPECT_EQ(bar->localScale().z, 1);
+    EXPECT_NEAR(fill->fillAmount, 0.25f, 1e-5f);
+    EXPECT_NEAR(health->health, 51, 1e-3f);
+    frames(300);
+    EXPECT_FLOAT_EQ(health->health, 200) << "never above the maximum";
+    EXPECT_FLOAT_EQ(fill->fillAmount, 1);
+    // With time frozen (a dialog), nothing is regained.
+    health->health = 10;
+    engine->time().timeScale = 0;
+    frames(30);
+    EXPECT_FLOAT_EQ(health->health, 10);
+}

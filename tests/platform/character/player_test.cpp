@@ -313,6 +313,40 @@ TEST_F(PlayerTest, NothingReachesTheMotorWhileTheGateIsClosed) {
     EXPECT_GT(moved(10).length(), 0.5f);
     EXPECT_GE(gun->shots, 1);
     EXPECT_TRUE(in().pointerCaptured());
+    // A dialog that stops time frees the pointer too, gate or no gate.
+    engine->time().timeScale = 0;
+    frames(1);
+    EXPECT_FALSE(in().pointerCaptured());
+    engine->time().timeScale = 1;
+    frames(1);
+    EXPECT_TRUE(in().pointerCaptured());
     player->setEnabled(false);
     EXPECT_FALSE(in().pointerCaptured());
+}
+
+TEST_F(PlayerTest, AClickOnAWidgetPressesItAndFiresNothing) {
+    auto* gun = motor->object().addComponent<TestWeapon>();
+    gun->drawTime = 0;
+    motor->weapons = {nullptr, gun};
+    motor->currentWeapon = 1;
+    auto* probe = engine->createObject("Target")->addComponent<PauseProbe>();
+    auto* button = widget<Button>("PauseButton", {1200, 650, 0}, {60, 60, 0});
+    button->onClick.push_back({&probe->object(), "PauseProbe", "Pause", {}});
+    widget<TouchLookPad>("LookPad", {900, 300, 0}, {600, 400, 0});
+    frames(2);
+    auto click = [&](float x, float y) {
+        in().pointerMoved(x, y);
+        in().keyEvent(Key::Mouse0, true);
+        frames(3);
+        in().keyEvent(Key::Mouse0, false);
+        frames(1);
+    };
+    click(1200, 650);
+    EXPECT_EQ(probe->pauses, 1);
+    EXPECT_EQ(gun->shots, 0) << "the press was the button's";
+    click(900, 300);  // on the look area: the game's
+    EXPECT_GE(gun->shots, 1);
+    const int shots = gun->shots;
+    click(100, 600);  // on nothing
+    EXPECT_GT(gun->shots, shots);
 }
