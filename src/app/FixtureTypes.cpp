@@ -45,7 +45,7 @@ void FixtureProbe::Add(std::int32_t n) {
 }
 
 void FixtureProbe::SetTimeScale(float scale) {
-    Time::setTimeScale(scale);
+    clock().setTimeScale(scale);
 }
 
 void FixtureProbe::SaveCount() {

@@ -162,7 +162,7 @@ Step set(Args& a) {
     const ObjectPath path = a.path();
     const TypeInfo& type = a.componentType();
     const Field& field = fieldOf(a, type);
-    FieldValue value = parseFieldValue(a.token("a value"), *field.type);
+    FieldValue value = parseFieldValue(a.token("a value"), *field.type, a.engine());
     a.end();
     const TypeInfo* t = &type;
     const Field* f = &field;
@@ -180,7 +180,7 @@ Step expectField(Args& a) {
     const ObjectPath path = a.path();
     const TypeInfo& type = a.componentType();
     const Field& field = fieldOf(a, type);
-    FieldValue want = parseFieldValue(a.token("a value"), *field.type);
+    FieldValue want = parseFieldValue(a.token("a value"), *field.type, a.engine());
     a.end();
     const TypeInfo* t = &type;
     const Field* f = &field;

@@ -119,7 +119,7 @@ void ObjectiveHandler::FadingIn() {
         OutOfViewProcess();
         return;
     }
-    image->color.a += Time::deltaTime();
+    image->color.a += clock().deltaTime();
 }
 
 void ObjectiveHandler::FadingOut() {
@@ -134,7 +134,7 @@ void ObjectiveHandler::FadingOut() {
         image->object().setActive(false);
         return;
     }
-    image->color.a -= Time::deltaTime();
+    image->color.a -= clock().deltaTime();
 }
 
 void ObjectiveHandler::OutOfViewProcess() {

@@ -41,6 +41,6 @@ class AnimationClip : public Asset {
     static std::shared_ptr<AnimationClip> parse(const std::string& json, std::string* error);
 };
 
-std::shared_ptr<Asset> loadAnimationClipAsset(const std::string& path, std::string* error);
+std::shared_ptr<Asset> loadAnimationClipAsset(Assets& assets, const std::string& path, std::string* error);
 
 }  // namespace cb

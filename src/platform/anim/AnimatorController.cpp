@@ -193,8 +193,9 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
     return c;
 }
 
-std::shared_ptr<Asset> loadAnimatorControllerAsset(const std::string& path, std::string* error) {
-    return Assets::get().parseFile(path, error, [](const std::string& text, std::string* why) {
+std::shared_ptr<Asset> loadAnimatorControllerAsset(Assets& assets, const std::string& path,
+                                                   std::string* error) {
+    return assets.parseFile(path, error, [](const std::string& text, std::string* why) {
         return AnimatorController::parse(text, why);
     });
 }

@@ -63,6 +63,7 @@ class AnimatorController : public Asset {
     static std::shared_ptr<AnimatorController> parse(const std::string& json, std::string* error);
 };
 
-std::shared_ptr<Asset> loadAnimatorControllerAsset(const std::string& path, std::string* error);
+std::shared_ptr<Asset> loadAnimatorControllerAsset(Assets& assets, const std::string& path,
+                                                   std::string* error);
 
 }  // namespace cb

@@ -65,19 +65,18 @@ void registerPresentationTypes() {
     r.add<Camera>("Camera");
     r.add<Light>("Light");
 
-    Assets& a = Assets::get();
-    a.addLoader(typeid(AudioClip), loadAudioClipAsset);
-    a.addLoader(typeid(Material), loadMaterialAsset);
-    a.addLoader(typeid(Texture), loadTextureAsset);
-    a.addLoader(typeid(Sprite), loadSpriteAsset);
-    a.addLoader(typeid(Font), loadFontAsset);
-    a.addLoader(typeid(Mesh), loadMeshAsset);
-    a.addLoader(typeid(AnimationClip), loadAnimationClipAsset);
-    a.addLoader(typeid(AnimatorController), loadAnimatorControllerAsset);
+    Assets::addLoader(typeid(AudioClip), loadAudioClipAsset);
+    Assets::addLoader(typeid(Material), loadMaterialAsset);
+    Assets::addLoader(typeid(Texture), loadTextureAsset);
+    Assets::addLoader(typeid(Sprite), loadSpriteAsset);
+    Assets::addLoader(typeid(Font), loadFontAsset);
+    Assets::addLoader(typeid(Mesh), loadMeshAsset);
+    Assets::addLoader(typeid(AnimationClip), loadAnimationClipAsset);
+    Assets::addLoader(typeid(AnimatorController), loadAnimatorControllerAsset);
 }
 
 void installNullPresentation(Engine& engine, const NullPresentationOptions& options) {
-    Screen::setSize(options.width, options.height);
+    Screen::of(engine).setSize(options.width, options.height);
     engine.addSubsystem(std::make_unique<UiSystem>());
     engine.addSubsystem(std::make_unique<AudioSystem>(std::make_unique<NullAudioDevice>()));
 }

@@ -135,8 +135,8 @@ bool safeAssetPath(std::string_view p) {
 
 class Compiler {
   public:
-    Compiler(ScenePlan& plan, bool single)
-        : plan_(plan), single_(single), binding_(registry().find<Binding>()) {}
+    Compiler(Engine& engine, ScenePlan& plan, bool single)
+        : engine_(engine), plan_(plan), single_(single), binding_(registry().find<Binding>()) {}
 
     void scene(const JsonValue& doc) {
         const Path root;
@@ -547,7 +547,7 @@ class Compiler {
         if (!j.isString() || !j.str().starts_with("template:")) expected(at, "\"template:Name\" or null", j);
         const std::string name(j.str().substr(9));
         std::string error;
-        std::shared_ptr<const Template> tpl = Templates::get().find(name, &error);
+        std::shared_ptr<const Template> tpl = engine_.templates().find(name, &error);
         if (!tpl) fail(at, "template " + name + ": " + error);
         n.first = keep(name);
         plan_.templates.push_back(std::move(tpl));
@@ -561,8 +561,7 @@ class Compiler {
         if (!safeAssetPath(path))
             fail(at, "asset path " + inQuotes(path) + " must stay inside the asset folder");
         n.first = keep(path);
-        Assets& assets = Assets::get();
-        if (!assets.hasLoader(t.cpp)) {
+        if (!Assets::hasLoader(t.cpp)) {
             // That kind of asset has no loader yet (headless builds, tools): keep the path, say so once.
             static std::set<std::type_index> warned;
             if (warned.insert(t.cpp).second) {
@@ -572,7 +571,7 @@ class Compiler {
             return;
         }
         std::string error;
-        std::shared_ptr<Asset> asset = assets.load(t.cpp, path, &error);
+        std::shared_ptr<Asset> asset = engine_.assets().load(t.cpp, path, &error);
         if (!asset) fail(at, "asset " + path + ": " + error);
         plan_.assets.push_back(std::move(asset));
         n.count = static_cast<std::uint32_t>(plan_.assets.size() - 1);
@@ -707,6 +706,7 @@ class Compiler {
         n.first = static_cast<std::uint32_t>(plan_.values.size() - 1);
     }
 
+    Engine& engine_;  // whose templates and assets the file's references name
     ScenePlan& plan_;
     bool single_;
     const TypeInfo* binding_;
@@ -823,8 +823,8 @@ struct Builder {
     }
 };
 
-std::shared_ptr<const ScenePlan> compile(std::string text, const std::string& label, bool single,
-                                         std::string* error) {
+std::shared_ptr<const ScenePlan> compile(Engine& engine, std::string text, const std::string& label,
+                                         bool single, std::string* error) {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         *error = label + ": empty file";
         return nullptr;
@@ -838,7 +838,7 @@ std::shared_ptr<const ScenePlan> compile(std::string text, const std::string& la
     auto plan = std::make_shared<ScenePlan>();
     plan->label = label;
     try {
-        Compiler c(*plan, single);
+        Compiler c(engine, *plan, single);
         if (single)
             c.single(doc.root());
         else
@@ -852,14 +852,14 @@ std::shared_ptr<const ScenePlan> compile(std::string text, const std::string& la
 
 }  // namespace
 
-std::shared_ptr<const ScenePlan> compileScene(std::string text, const std::string& label,
+std::shared_ptr<const ScenePlan> compileScene(Engine& engine, std::string text, const std::string& label,
                                               std::string* error) {
-    return compile(std::move(text), label, false, error);
+    return compile(engine, std::move(text), label, false, error);
 }
 
-std::shared_ptr<const ScenePlan> compileTemplate(std::string text, const std::string& label,
+std::shared_ptr<const ScenePlan> compileTemplate(Engine& engine, std::string text, const std::string& label,
                                                  std::string* error) {
-    return compile(std::move(text), label, true, error);
+    return compile(engine, std::move(text), label, true, error);
 }
 
 std::size_t planObjectCount(const ScenePlan& plan) {

@@ -78,7 +78,7 @@ bool readColor(const nlohmann::json& j, Color* out) {
 }
 }  // namespace
 
-std::shared_ptr<Material> Material::parse(const std::string& text, std::string* error) {
+std::shared_ptr<Material> Material::parse(Assets& assets, const std::string& text, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return nullptr;
@@ -108,7 +108,7 @@ std::shared_ptr<Material> Material::parse(const std::string& text, std::string* 
                     return fail("/textures/" + t.key() + ": the path must stay inside the asset folder");
                 }
                 std::string why;
-                auto tex = Assets::get().load<Texture>(t.value().get<std::string>(), &why);
+                auto tex = assets.load<Texture>(t.value().get<std::string>(), &why);
                 if (!tex) return fail("/textures/" + t.key() + ": " + why);
                 m->setTexture(t.key(), tex);
             }
@@ -139,9 +139,10 @@ std::shared_ptr<Material> Material::parse(const std::string& text, std::string* 
     return m;
 }
 
-std::shared_ptr<Asset> loadMaterialAsset(const std::string& path, std::string* error) {
-    return Assets::get().parseFile(
-        path, error, [](const std::string& text, std::string* why) { return Material::parse(text, why); });
+std::shared_ptr<Asset> loadMaterialAsset(Assets& assets, const std::string& path, std::string* error) {
+    return assets.parseFile(path, error, [&assets](const std::string& text, std::string* why) {
+        return Material::parse(assets, text, why);
+    });
 }
 
 }  // namespace cb
