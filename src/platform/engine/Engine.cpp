@@ -479,7 +479,7 @@ std::vector<Object*> Engine::roots() const {
     return out;
 }
 
-// ---- scheduled calls, routines, messages ----------------------------------------------------------
+// ---- scheduled calls and messages (routines: Routine.cpp, copies: Template.cpp) --------------------
 
 bool Engine::invoke(Component* target, std::string_view opName, float seconds, Value arg) {
     if (!target) return false;

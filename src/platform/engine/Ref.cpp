@@ -12,25 +12,28 @@ std::mutex& directoryMutex() {
 }
 }  // namespace
 
+std::array<HandleTable::Holder, HandleTable::kTables>& HandleTable::holders() {
+    static std::array<Holder, kTables> h{};
+    return h;
+}
+
 HandleTable::HandleTable() {
     std::lock_guard lock(directoryMutex());
+    auto& held = holders();
     std::uint32_t n = 0;
-    while (n < kTables && gHandleDirectory[n].table) ++n;
+    while (n < kTables && held[n].table) ++n;
     if (n == kTables) throw std::length_error("more than 256 engines at once");
     number_ = n;
-    floor_ = highest_ = gHandleDirectory[n].highestGeneration;
+    floor_ = highest_ = held[n].highestGeneration;
     slots_.push_back({});
-    gHandleDirectory[n].table = this;
+    held[n].table = this;
     publish();
 }
 
 HandleTable::~HandleTable() {
     std::lock_guard lock(directoryMutex());
-    HandleDirectoryEntry& e = gHandleDirectory[number_];
-    e.slots = nullptr;
-    e.size = 0;
-    e.highestGeneration = highest_;
-    e.table = nullptr;
+    gHandleDirectory[number_] = {};
+    holders()[number_] = {nullptr, highest_};
 }
 
 void HandleTable::publish() {
@@ -69,7 +72,7 @@ void HandleTable::remove(std::uint32_t index, const Handled* h) {
 }
 
 void HandleTable::release(std::uint32_t index, const Handled* h) {
-    if (HandleTable* t = gHandleDirectory[index >> kSlotBits].table) t->remove(index, h);
+    if (HandleTable* t = holders()[index >> kSlotBits].table) t->remove(index, h);
 }
 
 }  // namespace cb

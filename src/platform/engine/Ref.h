@@ -22,12 +22,10 @@ struct HandleSlot {
     std::uint32_t generation = 0;
 };
 
-// One entry per table number; written only by the table that holds the number.
+// One entry per table number, read on every reference; written only by the table that holds the number.
 struct HandleDirectoryEntry {
     const HandleSlot* slots = nullptr;
     std::uint32_t size = 0;
-    std::uint32_t highestGeneration = 0;  // kept when the table closes, so the next holder starts above
-    class HandleTable* table = nullptr;
 };
 
 class HandleTable {
@@ -57,6 +55,14 @@ class HandleTable {
   private:
     void publish();
 
+    // Who holds each number, and the highest generation each has handed out (kept when the table
+    // closes, so the next holder starts above it). Apart from the directory: references never read it.
+    struct Holder {
+        HandleTable* table = nullptr;
+        std::uint32_t highestGeneration = 0;
+    };
+    static std::array<Holder, kTables>& holders();
+
     std::uint32_t number_;
     std::uint32_t floor_;            // generations of this table start above this
     std::uint32_t highest_;          // the highest generation handed out so far
@@ -64,8 +70,10 @@ class HandleTable {
     std::vector<std::uint32_t> free_;
 };
 
-// Constant-initialised, so reading a reference costs no start-up guard.
+// Constant-initialised, so reading a reference costs no start-up guard; 16-byte entries, so finding one
+// is a shift.
 inline constinit std::array<HandleDirectoryEntry, HandleTable::kTables> gHandleDirectory{};
+static_assert(sizeof(HandleDirectoryEntry) == 16);
 
 inline Handled* HandleTable::lookup(std::uint32_t index, std::uint32_t generation) {
     const HandleDirectoryEntry& e = gHandleDirectory[index >> kSlotBits];

@@ -1,10 +1,10 @@
 // Two engines in one process, side by side: neither sees the other's handles, time, random numbers,
 // scheduled calls, routines, templates, assets or context.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "Watcher.h"
 #include "platform/engine/SceneFile.h"
@@ -130,8 +130,8 @@ TEST_F(TwoEngines, ScheduledCallsAndRoutinesRunOnTheirOwnFrames) {
 
 TEST_F(TwoEngines, TemplatesAssetsAndContextAreTheirOwn) {
     a.templates().add("Crate", std::make_shared<CodeTemplate>([](Engine& e, Object* parent) {
-        return e.createObject("crate", parent);
-    }));
+                          return e.createObject("crate", parent);
+                      }));
     std::string error;
     ASSERT_TRUE(a.templates().find("Crate"));
     EXPECT_FALSE(b.templates().find("Crate", &error));
