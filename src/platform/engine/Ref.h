@@ -6,9 +6,11 @@
 //
 // A reference is two 32-bit numbers and holds no engine pointer: the top bits of the index number the
 // table it came from, and a small process-wide directory maps that number to the open table (one per
-// live engine). Resolving is one load from the directory and one from the slot, as with a single table.
-// A number given back by a closed table is taken again with generations above any it handed out, so a
-// reference into an engine that is gone reads as empty, even once another engine has the number.
+// live engine). Resolving reads the directory entry, then the slot: one read more than a single table
+// whose base a tight loop keeps in a register (BM_RefRead in bench/engine_bench.cpp); where calls come
+// between, a single table's base is read each time too. A number given back by a closed table is taken again
+// with generations above any it handed out, so a reference into an engine that is gone reads as empty, even
+// once another engine has the number.
 #include <array>
 #include <cstdint>
 #include <vector>
