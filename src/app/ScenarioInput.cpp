@@ -68,7 +68,7 @@ Step axis(Args& a) {
 Step expectNear(Args& a) {
     const ObjectPath path = a.path();
     const Token point = a.token("a point [x, y, z]");
-    const FieldValue want = parseFieldValue(point, fieldTypeOf<Vec3>());
+    const FieldValue want = parseFieldValue(point, fieldTypeOf<Vec3>(), a.engine());
     const double radius = a.number("a radius");
     if (radius < 0) a.fail("the radius " + showFloat(radius) + " is negative");
     a.end();

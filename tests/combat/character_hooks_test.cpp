@@ -75,7 +75,7 @@ TEST_F(CharacterHooksTest, MotorsStandStillExactlyWhileTheManagerIsPaused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
         c.act();
-        Time::setTimeScale(1);
+        engine().time().timeScale = 1;
         EXPECT_EQ(moves(), std::make_pair(c.open, c.open));
     }
 }
@@ -87,7 +87,7 @@ TEST_F(CharacterHooksTest, TheGateStaysOpenUntilTheFailureDialogCloses) {
     EXPECT_EQ(moves(), std::make_pair(true, true)) << "between the death and OnFail";
     seconds(0.3);
     EXPECT_EQ(manager().State, GameStates::Paused);
-    Time::setTimeScale(1);
+    engine().time().timeScale = 1;
     EXPECT_EQ(moves(), std::make_pair(false, false));
 }
 

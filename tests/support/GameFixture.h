@@ -79,8 +79,8 @@ inline cb::AssetRef<cb::AudioClip> clip(const std::string& name, float length = 
 
 // A copy source for spawned characters: a soldier carries an AI controller, a crate does not.
 inline std::shared_ptr<cb::Template> objectTemplate(const std::string& name, bool soldier) {
-    auto tpl = std::make_shared<cb::CodeTemplate>([name, soldier](cb::Object* parent) {
-        cb::Object* o = cb::Engine::current().createObject(name, parent);
+    auto tpl = std::make_shared<cb::CodeTemplate>([name, soldier](cb::Engine& e, cb::Object* parent) {
+        cb::Object* o = e.createObject(name, parent);
         if (soldier) {
             o->addComponent<cb::AIController>();
             o->addComponent<cb::CharacterMotor>();
@@ -205,7 +205,6 @@ class GameTest : public ::testing::Test {
         engine_->setStore(std::move(s));
         cb::installNullPresentation(*engine_);
         cb::installCharacterHooks(*engine_);
-        cb::AudioListener::setPause(false);
         cb::GlobalScripts::CurrLevelIndex = 0;
         cb::GlobalScripts::CurrPlayer = 0;
         cb::GameDialogs_KT70::rateUsFlag = false;
@@ -227,7 +226,7 @@ class GameTest : public ::testing::Test {
     void loadScene(std::function<void(cb::Engine&)> build, const std::string& name = "gameplay") {
         cb::SceneSource source;
         source.name = name;
-        source.prepare = [build](std::string*) { return cb::SceneSource::Builder(build); };
+        source.prepare = [build](cb::Engine&, std::string*) { return cb::SceneSource::Builder(build); };
         ASSERT_TRUE(engine_->loadSceneNow(source));
     }
 

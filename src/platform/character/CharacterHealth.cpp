@@ -19,7 +19,7 @@ void CharacterHealth::describe(Type<CharacterHealth>& t) {
 void CharacterHealth::onLateFrame() {
     if (Object* b = bar.get()) b->setLocalScale({fraction(), 1, 1});
     if (Image* fill = healthBar.get(); fill && maxHealth != 0) fill->fillAmount = health / maxHealth;
-    health = std::clamp(health + regeneration * engine().time().deltaTime, 0.0f, std::max(0.0f, maxHealth));
+    health = std::clamp(health + regeneration * clock().deltaTime(), 0.0f, std::max(0.0f, maxHealth));
 }
 
 void CharacterHealth::OnHit(const HitInfo& hit) {

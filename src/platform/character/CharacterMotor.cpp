@@ -96,7 +96,7 @@ bool CharacterMotor::switchWeapon(std::int32_t slot) {
 
 void CharacterMotor::onLateFrame() {
     if (CharacterPack::of(engine()).gateClosed(engine())) return;
-    const float dt = engine().time().deltaTime;
+    const float dt = clock().deltaTime();
     auto* cc = getComponent<CharacterController>();
 
     crouch(cc);

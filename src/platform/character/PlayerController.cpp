@@ -59,9 +59,9 @@ void PlayerController::onFrame() {
     else if (!input.held(Key::Mouse0) && !input.held(Key::Mouse1))
         mouseOnWidget_ = false;
     // Read even while the gate is closed, so a key held through a pause is not a fresh press after it.
-    actions_.read(input, engine().time().unscaledDeltaTime, !mouseOnWidget_);
+    actions_.read(input, clock().unscaledDeltaTime(), !mouseOnWidget_);
     // Every dialog that interrupts play stops time: the pointer is free for it then.
-    const bool inPlay = !CharacterPack::of(engine()).gateClosed(engine()) && engine().time().timeScale > 0;
+    const bool inPlay = !CharacterPack::of(engine()).gateClosed(engine()) && clock().timeScale() > 0;
     input.setPointerCaptured(capturePointer && inPlay);
     if (CharacterPack::of(engine()).gateClosed(engine())) return;
     if (actions_.pressed(PlayerAction::Pause)) {

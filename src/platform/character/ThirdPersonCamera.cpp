@@ -56,7 +56,7 @@ Vec3 ThirdPersonCamera::pivotOf(const Object& t) const {
 void ThirdPersonCamera::place(bool snap) {
     Object* t = target.get();
     if (!t) return;
-    const float dt = engine().time().deltaTime;
+    const float dt = clock().deltaTime();
     const auto* motor = t->getComponent<CharacterMotor>();
     const float aimWant = motor && motor->isAiming ? 1.0f : 0.0f;
     if (snap || aimTime <= 0) {

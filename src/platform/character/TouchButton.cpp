@@ -7,13 +7,13 @@ void TouchButton::describe(Type<TouchButton>& t) {
 }
 
 void TouchButton::pointerDown(float, float, const UiRect&) {
-    downFrame_ = engine().time().frameCount;
+    downFrame_ = clock().frameCount();
     releaseLater_ = false;
     engine().input().setAxis(axis, 1);
 }
 
 void TouchButton::pointerUp(bool) {
-    if (engine().time().frameCount == downFrame_) {
+    if (clock().frameCount() == downFrame_) {
         releaseLater_ = true;
         return;
     }
@@ -21,7 +21,7 @@ void TouchButton::pointerUp(bool) {
 }
 
 void TouchButton::onLateFrame() {
-    if (!releaseLater_ || engine().time().frameCount == downFrame_) return;
+    if (!releaseLater_ || clock().frameCount() == downFrame_) return;
     releaseLater_ = false;
     engine().input().setAxis(axis, 0);
 }
