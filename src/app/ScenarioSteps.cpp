@@ -2,9 +2,9 @@
 #include <filesystem>
 
 #include "app/Scenario.h"
+#include "app/ScenarioInput.h"
 #include "app/ScenarioPresentation.h"
 #include "app/ScenarioValues.h"
-#include "app/ScenarioWorld.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
 
@@ -53,7 +53,7 @@ struct FieldStep {
         : path(a.path()),
           type(&a.componentType()),
           field(&fieldOf(a, *type)),
-          value(parseFieldValue(a.token("a value"), *field->type)) {
+          value(parseFieldValue(a.token("a value"), *field->type, a.engine())) {
         a.end();
     }
 
@@ -351,7 +351,7 @@ void registerSteps() {
     done = true;
     addBuiltinSteps();
     addPresentationSteps();
-    addWorldSteps();
+    addInputSteps();
 }
 
 }  // namespace cb::scenario

@@ -1,13 +1,17 @@
 #include "app/Types.h"
 
-#include "app/FixtureTypes.h"
-#include "combat/FlowTypes.h"
-#include "combat/PropTypes.h"
-#include "core/GameTypes.h"
+#include "combat/CombatTypes.h"
+#include "core/CoreTypes.h"
 #include "graphs/GraphTypes.h"
-#include "platform/backend/Presentation.h"
+#include "missions/MissionTypes.h"
+#include "platform/anim/AnimTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/character/CharacterTypes.h"
 #include "platform/engine/Binding.h"
+#include "platform/minimap/MinimapTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
 #include "platform/visualscript/VisualScriptTypes.h"
 
 namespace cb {
@@ -16,14 +20,21 @@ void registerAllTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    // Floor by floor, bottom up. The engine makes its frame calls type by type in the order the types
+    // were registered, so this order is part of how the game plays: keep missions ahead of combat
+    // (ObjectiveHandler's frame call before MovementCamera's).
     registerEngineTypes();
-    registerPresentationTypes();
     registerPhysicsTypes();
+    registerRenderTypes();
+    registerUiTypes();
+    registerAudioTypes();
+    registerAnimTypes();
+    registerCharacterTypes();
+    registerMinimapTypes();
     registerVisualScriptTypes();
-    registerFixtureTypes();
-    registerGameTypes();
-    registerFlowTypes();
-    registerPropTypes();
+    registerCoreTypes();
+    registerMissionTypes();
+    registerCombatTypes();
     registerGraphTypes();
 }
 

@@ -8,6 +8,9 @@
 namespace cb {
 
 void registerGraphTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     Registry& r = registry();
     r.add<lift_make_your_lift_Component>("lift_make_your_lift_Component");
     r.add<lift_module_Component>("lift_module_Component");

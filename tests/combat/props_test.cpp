@@ -4,26 +4,26 @@
 
 #include <cmath>
 
-#include "app/Types.h"
+#include "WorldFixture.h"
 #include "combat/ButtonFunction.h"
+#include "combat/CombatTypes.h"
 #include "combat/DoorControl.h"
 #include "combat/EnvMover.h"
 #include "combat/TireRotate.h"
 #include "combat/destroyAfter.h"
+#include "platform/anim/AnimTypes.h"
 #include "platform/anim/AnimatorController.h"
-#include "platform/physics/PhysicsFixture.h"
 
 using namespace cb;
 using namespace cbtest;
 
 namespace {
 
-class Props : public PhysicsTest {
+class Props : public WorldTest {
   public:
-    void SetUp() override {
-        PhysicsTest::SetUp();
-        registerAllTypes();
-        mark = Log::written();
+    void registerTypes() override {
+        registerAnimTypes();
+        registerCombatTypes();
     }
     // A door frame with its volume; the leaf, the open and the closed positions are children 0, 1, 2. The
     // door opens towards x = 0, where positions are finest, from `travel` along x.
@@ -44,15 +44,7 @@ class Props : public PhysicsTest {
         p->addComponent<CharacterController>()->height = 1.5f;
         return p;
     }
-    int count(const std::string& text) const {
-        int n = 0;
-        for (const LogLine& l : Log::since(mark)) n += l.text == text;
-        return n;
-    }
-    void seconds(double s) { steps(static_cast<int>(s * 50 + 0.5)); }
-
     Object* leaf = nullptr;
-    std::size_t mark = 0;
 };
 
 }  // namespace

@@ -1,14 +1,15 @@
 #pragma once
-// The physics fixture with every game type registered, a player to ride with, lifts of both kinds built
-// as their graphs expect them, and log counting.
+// The world fixture with the graphs' types, a player to ride with, and lifts of both kinds built as
+// their graphs expect them.
 #include <string>
 #include <vector>
 
-#include "app/Types.h"
+#include "WorldFixture.h"
+#include "graphs/GraphTypes.h"
 #include "graphs/lift_make_your_lift_Component.h"
 #include "graphs/lift_module_Component.h"
-#include "platform/physics/PhysicsFixture.h"
-#include "platform/visualscript/GraphLog.h"
+#include "platform/anim/AnimTypes.h"
+#include "platform/visualscript/VisualScriptTypes.h"
 
 namespace cbtest {
 
@@ -28,12 +29,12 @@ struct Module {
     cb::Object *call1 = nullptr, *call2 = nullptr, *ride1 = nullptr, *ride2 = nullptr;
 };
 
-class GraphTest : public PhysicsTest {
+class GraphTest : public WorldTest {
   public:
-    void SetUp() override {
-        PhysicsTest::SetUp();
-        cb::registerAllTypes();
-        mark = cb::Log::written();
+    void registerTypes() override {
+        cb::registerAnimTypes();
+        cb::registerVisualScriptTypes();
+        cb::registerGraphTypes();
     }
 
     // The rider: a controller named as the lift graphs look it up, tagged Player.
@@ -100,25 +101,6 @@ class GraphTest : public PhysicsTest {
     cb::lift_module_Component* moduleGraph() {
         return make("ModuleGraph", {})->addComponent<cb::lift_module_Component>();
     }
-
-    // Frames of 0.02 s: one physics step each, so every while-inside event meets every frame's keys.
-    void seconds(double s) { steps(static_cast<int>(s * 50 + 0.5)); }
-
-    int logged(cb::LogLevel level) const {
-        int n = 0;
-        for (const cb::LogLine& l : cb::Log::since(mark)) n += l.level == level;
-        return n;
-    }
-    std::vector<std::string> lines(cb::LogLevel level) const {
-        std::vector<std::string> out;
-        for (const cb::LogLine& l : cb::Log::since(mark)) {
-            if (l.level == level) out.push_back(l.text);
-        }
-        return out;
-    }
-    void markLog() { mark = cb::Log::written(); }
-
-    std::size_t mark = 0;
 };
 
 }  // namespace cbtest

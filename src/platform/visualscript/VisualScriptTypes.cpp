@@ -9,6 +9,9 @@
 namespace cb {
 
 void registerVisualScriptTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     Registry& r = registry();
     r.add<GraphComponent>("GraphComponent");
     r.add<GraphMaster>("GraphMaster");

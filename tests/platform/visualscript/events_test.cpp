@@ -3,7 +3,8 @@
 // the list while it is being raised.
 #include <gmock/gmock.h>
 
-#include "platform/physics/PhysicsFixture.h"
+#include "WorldFixture.h"
+#include "platform/anim/AnimTypes.h"
 #include "platform/visualscript/ControllerCollisionEvents.h"
 #include "platform/visualscript/TriggerEvents.h"
 #include "platform/visualscript/VisualScriptTypes.h"
@@ -13,12 +14,9 @@ using namespace cbtest;
 
 namespace {
 
-class Events : public PhysicsTest {
+class Events : public WorldTest {
   public:
-    void SetUp() override {
-        PhysicsTest::SetUp();
-        registerVisualScriptTypes();
-    }
+    void registerTypes() override { registerVisualScriptTypes(); }
     // Records every event of the component as "enter Zone", "inside Zone", "exit Zone".
     void listen(TriggerEvents* e, const void* who, std::vector<std::string>& out) {
         auto note = [&out](const char* what) {

@@ -2,8 +2,9 @@
 // inputs the graphs give, and the warnings for inputs they do not expect.
 #include <gmock/gmock.h>
 
+#include "WorldFixture.h"
+#include "platform/anim/AnimTypes.h"
 #include "platform/anim/Animation.h"
-#include "platform/physics/PhysicsFixture.h"
 #include "platform/visualscript/AddForce.h"
 #include "platform/visualscript/CompareObjects.h"
 #include "platform/visualscript/ConvertListToString.h"
@@ -25,12 +26,11 @@ using namespace cbtest;
 
 namespace {
 
-class Nodes : public PhysicsTest {
+class Nodes : public WorldTest {
   public:
-    void SetUp() override {
-        PhysicsTest::SetUp();
+    void registerTypes() override {
+        registerAnimTypes();
         registerVisualScriptTypes();
-        mark = Log::written();
     }
     std::vector<std::string> warnings() const {
         std::vector<std::string> out;
@@ -44,7 +44,6 @@ class Nodes : public PhysicsTest {
         o->setTag(tag);
         return o;
     }
-    std::size_t mark = 0;
 };
 
 }  // namespace

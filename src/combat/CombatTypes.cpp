@@ -1,0 +1,33 @@
+#include "combat/CombatTypes.h"
+
+#include "combat/ButtonFunction.h"
+#include "combat/CamDummyDelay.h"
+#include "combat/DoorControl.h"
+#include "combat/EnvMover.h"
+#include "combat/MovementCamera.h"
+#include "combat/SmoothFollow.h"
+#include "combat/TireRotate.h"
+#include "combat/camcontroller.h"
+#include "combat/destroyAfter.h"
+
+namespace cb {
+
+void registerCombatTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Registry& r = registry();
+    r.addEnum<SmoothFollowUpdateMode>("SmoothFollowUpdateMode", {{"Late", 0}, {"Fixed", 1}});
+    r.add<CamDummyDelay>("CamDummyDelay");
+    r.add<CamDummyDelay1>("CamDummyDelay1");
+    r.add<SmoothFollow>("SmoothFollow");
+    r.add<MovementCamera>("MovementCamera");
+    r.add<camcontroller>("camcontroller");
+    r.add<DoorControl>("DoorControl");
+    r.add<EnvMover>("EnvMover");
+    r.add<TireRotate>("TireRotate");
+    r.add<destroyAfter>("destroyAfter");
+    r.add<ButtonFunction>("ButtonFunction");
+}
+
+}  // namespace cb

@@ -1,0 +1,35 @@
+#include "platform/character/CharacterTypes.h"
+
+#include "platform/character/AIController.h"
+#include "platform/character/CharacterHealth.h"
+#include "platform/character/CharacterMotor.h"
+#include "platform/character/HitInfo.h"
+#include "platform/character/InputBinding.h"
+#include "platform/character/PlayerController.h"
+#include "platform/character/ThirdPersonCamera.h"
+#include "platform/character/TouchButton.h"
+#include "platform/character/TouchLookPad.h"
+#include "platform/character/TouchStick.h"
+#include "platform/character/Weapon.h"
+
+namespace cb {
+
+void registerCharacterTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Registry& r = registry();
+    r.add<HitInfo>("HitInfo");
+    r.add<InputBinding>("InputBinding");
+    r.add<Weapon>("Weapon");
+    r.add<PlayerController>("PlayerController");
+    r.add<AIController>("AIController");
+    r.add<CharacterMotor>("CharacterMotor");
+    r.add<ThirdPersonCamera>("ThirdPersonCamera");
+    r.add<CharacterHealth>("CharacterHealth");
+    r.add<TouchStick>("TouchStick");
+    r.add<TouchLookPad>("TouchLookPad");
+    r.add<TouchButton>("TouchButton");
+}
+
+}  // namespace cb
