@@ -9,7 +9,7 @@ void EnvMover::describe(Type<EnvMover>& t) {
 void EnvMover::onPhysicsStep() {
     Object& o = object();
     // A step is fixedDeltaTime of game time, whatever the time scale.
-    const float step = Speed * engine().time().fixedDeltaTime;
+    const float step = Speed * clock().fixedDeltaTime();
     o.setPosition(o.position() + o.transformDirection({step, 0, 0}));
     pos = o.position();
     if (pos.x >= 1000) {

@@ -7,7 +7,7 @@ void TireRotate::describe(Type<TireRotate>& t) {
 }
 
 void TireRotate::onFrame() {
-    object().rotate({speed * engine().time().deltaTime, 0, 0});
+    object().rotate({speed * clock().deltaTime(), 0, 0});
 }
 
 }  // namespace cb

@@ -7,7 +7,7 @@ void destroyAfter::describe(Type<destroyAfter>& t) {
 }
 
 void destroyAfter::onFrame() {
-    timer += engine().time().deltaTime;
+    timer += clock().deltaTime();
     if (timer >= destroyTime) engine().destroy(&object());
 }
 

@@ -152,14 +152,9 @@ void GraphFrame::UpdateEditorValues() {
     writeVariables(out);
 }
 
-GraphMaster* GraphFrame::master() {
-    if (GraphMaster* m = master_.get(); m && m->isActiveAndEnabled()) return m;
-    // Without a master the graphs run without the debugger's hooks; look again once a frame.
-    if (!engine_ || engine_->time().frameCount == masterSearchedIn_) return nullptr;
-    masterSearchedIn_ = engine_->time().frameCount;
-    master_ = GraphMaster::of(*engine_);
-    GraphMaster* m = master_.get();
-    return m && m->isActiveAndEnabled() ? m : nullptr;
+GraphMaster* GraphFrame::master() const {
+    // Without a master the graphs run without the debugger's hooks.
+    return engine_ ? GraphMaster::of(*engine_) : nullptr;
 }
 
 // ---- the scene -----------------------------------------------------------------------------------

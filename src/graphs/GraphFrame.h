@@ -139,7 +139,7 @@ class GraphFrame : public GraphLogic {
     void listenToHits(Object& source, ControllerCollisionEvents::Event::Handler hit);
 
   private:
-    GraphMaster* master();
+    GraphMaster* master() const;
 
     std::string_view name_;
     std::span<const NodeInfo> nodes_;
@@ -148,8 +148,6 @@ class GraphFrame : public GraphLogic {
     Engine* engine_ = nullptr;
     Ref<TriggerEvents> triggers_;
     Ref<ControllerCollisionEvents> hits_;
-    Ref<GraphMaster> master_;
-    long long masterSearchedIn_ = -1;  // the frame of the last look for a master
     std::vector<std::string> editorKeys_;
 };
 

@@ -37,7 +37,7 @@ class GraphWrapper : public GraphComponent {
         if (ExposedVariables) ExposedVariables->SyncSceneHooks();
     }
     void onFrame() override {
-        if (ExposedVariables) ExposedVariables->frameStep(engine().time().deltaTime);
+        if (ExposedVariables) ExposedVariables->frameStep(clock().deltaTime());
     }
     void onDestroy() override {
         if (ExposedVariables) ExposedVariables->destroyStep();

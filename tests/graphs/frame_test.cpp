@@ -117,6 +117,22 @@ TEST_F(Frame, ABreakHoldsTheGraphAndTheNextFrameStepResumesOnlyTheBrokenRelay) {
     EXPECT_EQ(master->editorPauses, 2);
 }
 
+// The master's hooks are there only while a master is: switched off, its breakpoints hold nothing and
+// nothing is published; switched on again, they are back.
+TEST_F(Frame, WithoutAnActiveMasterTheGraphsRunWithoutTheDebugger) {
+    auto* master = make("Master", {})->addComponent<GraphMaster>();
+    master->breakpoints = {std::string(graph->node(4)->guid)};
+    master->object().setActive(false);
+    graph->Instance_OnEnterTrigger_0(player, {tower_.call[1]});
+    EXPECT_FALSE(graph->m_Breakpoint);
+    EXPECT_EQ(tower_.car->position(), tower_.call[1]->position());
+    steps(1);
+    EXPECT_EQ(master->valueCount(), 0u);
+    master->object().setActive(true);
+    graph->Instance_OnEnterTrigger_0(player, {tower_.call[2]});
+    EXPECT_TRUE(graph->m_Breakpoint);
+}
+
 // A list input fed by one variable is grown to one element once and then overwritten in place.
 TEST_F(Frame, AListInputKeepsItsOneElement) {
     Object* other = make("OtherCar", {});

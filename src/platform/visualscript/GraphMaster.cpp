@@ -5,6 +5,12 @@
 #include "platform/engine/Engine.h"
 
 namespace cb {
+namespace {
+// Every relay asks for the master: the engine keeps it at hand rather than have graphs search.
+struct CurrentMaster {
+    Ref<GraphMaster> master;
+};
+}  // namespace
 
 void GraphMaster::describe(Type<GraphMaster>& t) {
     t.field("breakpoints", &GraphMaster::breakpoints)
@@ -13,7 +19,21 @@ void GraphMaster::describe(Type<GraphMaster>& t) {
 }
 
 GraphMaster* GraphMaster::of(const Engine& engine) {
-    return engine.findObjectOfType<GraphMaster>();
+    return engine.context<CurrentMaster>().master.get();
+}
+
+void GraphMaster::onEnable() {
+    engine().context<CurrentMaster>().master = this;
+}
+
+void GraphMaster::onDisable() {
+    Ref<GraphMaster>& current = engine().context<CurrentMaster>().master;
+    if (current.get() != this) return;
+    current = nullptr;
+    // Another master of the scene, if there is one, takes over.
+    for (GraphMaster* m : engine().findObjectsOfType<GraphMaster>()) {
+        if (m != this && m->isActiveAndEnabled()) current = m;
+    }
 }
 
 bool GraphMaster::hasBreakpoint(std::string_view guid) const {

@@ -25,8 +25,10 @@ class GraphMaster : public Component {
     std::int32_t editorPauses = 0;
 
     static void describe(Type<GraphMaster>& t);
-    // The first active master of the engine's scene, or null.
+    // The engine's master: the one enabled last that is still enabled, or null.
     static GraphMaster* of(const Engine& engine);
+    void onEnable() override;
+    void onDisable() override;
 
     bool hasBreakpoint(std::string_view guid) const;
     void pauseEditor() { ++editorPauses; }
