@@ -1,5 +1,6 @@
 #include "app/Subsystems.h"
 
+#include "app/AdsSetup.h"
 #include "app/Desktop.h"
 #include "platform/physics/PhysicsTypes.h"
 
@@ -8,6 +9,7 @@ namespace cb {
 void installSubsystems(Engine& engine, const Options& options) {
     installPhysics(engine);
     installPresentation(engine, options);
+    installAds(engine, options);
 }
 
 }  // namespace cb
