@@ -123,7 +123,8 @@ void MyAdsManager::HandleRewardBasedVideoLoaded(RewardBasedVideoAd*, const AdEve
     Log::info("rewarded video ad loaded successfully");
 }
 
-void MyAdsManager::HandleRewardBasedVideoFailedToLoad(RewardBasedVideoAd*, const AdFailedToLoadEventArgs& args) {
+void MyAdsManager::HandleRewardBasedVideoFailedToLoad(RewardBasedVideoAd*,
+                                                      const AdFailedToLoadEventArgs& args) {
     Log::info("failed to load rewarded video ad" + args.message);
 }
 

@@ -11,7 +11,8 @@ void registerAdSdkTypes() {
     done = true;
     Registry& r = registry();
     r.addEnum<AdFill>("AdFill", {{"Fill", 0}, {"NoFill", 1}, {"Offline", 2}});
-    r.addEnum<AdShowing>("AdShowing", {{"None", 0}, {"Interstitial", 1}, {"RewardedVideo", 2}, {"VideoAd", 3}});
+    r.addEnum<AdShowing>("AdShowing",
+                         {{"None", 0}, {"Interstitial", 1}, {"RewardedVideo", 2}, {"VideoAd", 3}});
     r.add<AdScreen>("AdScreen");
     r.add<SimulatedAdSettings>("SimulatedAdSettings");
 }

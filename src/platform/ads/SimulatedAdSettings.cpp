@@ -19,7 +19,8 @@ void SimulatedAdSettings::describe(Type<SimulatedAdSettings>& t) {
 void SimulatedAdSettings::Apply() {
     SimulatedAds* ads = SimulatedAds::of(engine());
     if (!ads) {
-        Log::warning("SimulatedAdSettings on " + object().path() + ": no simulated ad networks on this engine");
+        Log::warning("SimulatedAdSettings on " + object().path() +
+                     ": no simulated ad networks on this engine");
         return;
     }
     AdSimulation& s = ads->settings();

@@ -22,7 +22,8 @@ void SimulatedVideoNetwork::initialize(const std::string& gameId, bool testMode)
 
 void SimulatedVideoNetwork::show() {
     ++ads_.counts().videoAdRequests;
-    if (isInitialized()) ads_.startShow(AdShowing::VideoAd, testMode_ ? "Test video ad" : "Video ad", nullptr);
+    if (isInitialized())
+        ads_.startShow(AdShowing::VideoAd, testMode_ ? "Test video ad" : "Video ad", nullptr);
     ads_.refresh();
 }
 
