@@ -26,8 +26,9 @@ class AdsGameTest : public GameTest {
 
     // A menu with an ad manager; `fields` adds to the manager's JSON ("\"rewardedAdID\": \"unit\"").
     void loadMenu(const std::string& fields = "") {
-        const std::string text = R"({"objects": [{"name": "AdsManager", "components": [{"type": "MyAdsManager")" +
-                                 (fields.empty() ? "" : ", " + fields) + "}]}]}";
+        const std::string text =
+            R"({"objects": [{"name": "AdsManager", "components": [{"type": "MyAdsManager")" +
+            (fields.empty() ? "" : ", " + fields) + "}]}]}";
         ASSERT_TRUE(engine().loadSceneNow(cb::sceneFromText("menu", text, "menu.json")))
             << engine().sceneLoadError();
     }

@@ -30,7 +30,9 @@ struct RewardWatcher : cb::Component {
         video.onAdClosed.subscribe(*this, &RewardWatcher::closed);
     }
     void loaded(cb::RewardBasedVideoAd*, const cb::AdEventArgs&) { hear("loaded"); }
-    void failed(cb::RewardBasedVideoAd*, const cb::AdFailedToLoadEventArgs& a) { hear("failed " + a.message); }
+    void failed(cb::RewardBasedVideoAd*, const cb::AdFailedToLoadEventArgs& a) {
+        hear("failed " + a.message);
+    }
     void rewarded(cb::RewardBasedVideoAd*, const cb::Reward& r) {
         hear("rewarded " + std::to_string(static_cast<int>(r.amount)) + " " + r.type);
     }

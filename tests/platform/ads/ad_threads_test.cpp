@@ -14,7 +14,8 @@ namespace {
 // Watches a rewarded video, shows it once loaded and loads it again once closed, as fast as it can.
 struct Cycler : cb::Component {
     std::shared_ptr<RewardBasedVideoAd> video;
-    // One letter per event: l(oaded), r(ewarded), c(losed); shared, so it can be read once the cycler is gone.
+    // One letter per event: l(oaded), r(ewarded), c(losed); shared, so it can be read once the cycler is
+    // gone.
     std::shared_ptr<std::string> heard = std::make_shared<std::string>();
     int offMainThread = 0;
     std::thread::id main = std::this_thread::get_id();

@@ -304,7 +304,9 @@ TEST_F(AdsTest, TheScreenOutlivesSceneLoads) {
     frames(61);
     SceneSource next;
     next.name = "next";
-    next.prepare = [](std::string*) { return SceneSource::Builder([](Engine& e) { e.createObject("Thing"); }); };
+    next.prepare = [](std::string*) {
+        return SceneSource::Builder([](Engine& e) { e.createObject("Thing"); });
+    };
     ASSERT_TRUE(engine.loadSceneNow(next));
     frames(1);
     EXPECT_TRUE(active("/Ads/Banner"));
