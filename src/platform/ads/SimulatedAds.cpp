@@ -115,20 +115,24 @@ void SimulatedAds::frameStep() {
     const double dt = engine_.time().unscaledDeltaTime;
     if (show_.kind != AdShowing::None) {
         show_.elapsed += dt;
-        const double limit =
-            show_.kind == AdShowing::Interstitial ? settings_.interstitialSeconds : settings_.videoSeconds;
+        const double limit = showSeconds();
         if (limit > 0 && show_.elapsed + 1e-9 >= limit) finishShow(true);
     }
     worker_->advance(dt);
     if (used_) refresh();
 }
 
+double SimulatedAds::showSeconds() const {
+    return show_.kind == AdShowing::Interstitial ? settings_.interstitialSeconds : settings_.videoSeconds;
+}
+
 std::string SimulatedAds::detail() const {
-    const double left = std::max(0.0, settings_.videoSeconds - show_.elapsed);
+    const double limit = showSeconds();
+    const double left = std::max(0.0, limit - show_.elapsed);
     const std::string seconds = std::to_string(static_cast<int>(std::ceil(left - 1e-9)));
     switch (show_.kind) {
         case AdShowing::Interstitial:
-            return "Close it to go on";
+            return limit > 0 ? "Closes in " + seconds + " s" : "Close it to go on";
         case AdShowing::RewardedVideo:
             return "Reward in " + seconds + " s";
         case AdShowing::VideoAd:

@@ -104,6 +104,8 @@ class SimulatedAds : public AdServices {
         std::function<void(bool)> closed;
     };
     void finishShow(bool ranOut);
+    // How long the ad on screen stays up by itself; 0: until it is closed.
+    double showSeconds() const;
     std::string detail() const;
     AdScreen* screen();
 
