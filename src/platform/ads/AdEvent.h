@@ -33,9 +33,10 @@ class AdEvent {
     template <class T>
     void subscribe(T& target, void (T::*handler)(Sender*, const Args&)) {
         std::lock_guard lock(mutex_);
-        subscribers_.push_back({RefBase(&target), [handler](Component& c, Sender* sender, const Args& args) {
-                                    (static_cast<T&>(c).*handler)(sender, args);
-                                }});
+        subscribers_.push_back(
+            [ref = Ref<T>(&target), handler](AdDelivery& delivery, Sender* sender, const Args& args) {
+                delivery.post(ref, [handler, sender, args](T& t) { (t.*handler)(sender, args); });
+            });
     }
     std::size_t subscribers() const {
         std::lock_guard lock(mutex_);
@@ -49,18 +50,12 @@ class AdEvent {
             std::lock_guard lock(mutex_);
             now = subscribers_;
         }
-        for (const Subscriber& s : now) {
-            Ref<Component> target;
-            static_cast<RefBase&>(target) = s.target;
-            delivery_->post(target, [call = s.call, sender, args](Component& c) { call(c, sender, args); });
-        }
+        for (const Subscriber& deliver : now) deliver(*delivery_, sender, args);
     }
 
   private:
-    struct Subscriber {
-        RefBase target;
-        std::function<void(Component&, Sender*, const Args&)> call;
-    };
+    // Hands one raise to the subscriber's delivery, bound to the subscriber by a checked reference.
+    using Subscriber = std::function<void(AdDelivery&, Sender*, const Args&)>;
     AdDelivery* delivery_;
     mutable std::mutex mutex_;
     std::vector<Subscriber> subscribers_;
