@@ -11,7 +11,7 @@ void installAds(Engine& engine, const Options& options) {
         Log::warning("--ads " + options.ads + ": expected fill, nofill or offline; using fill");
     }
     if (engine.subsystem<DesktopWindow>()) settings.interstitialSeconds = 0;
-    engine.addSubsystem(std::make_unique<SimulatedAds>(engine, settings));
+    engine.addSubsystem(std::make_unique<SimulatedAds>(settings));
 }
 
 }  // namespace cb

@@ -83,7 +83,7 @@ Value parseArgument(const Token& token, bool* isPath, ObjectPath* path) {
     return Value::of(token.text);
 }
 
-FieldValue parseFieldValue(const Token& token, const FieldType& type) {
+FieldValue parseFieldValue(const Token& token, const FieldType& type, Engine& engine) {
     FieldValue v;
     v.type = &type;
     v.text = asWritten(token);
@@ -171,7 +171,7 @@ FieldValue parseFieldValue(const Token& token, const FieldType& type) {
                 bad("none or template:Name");
             v.s = token.text.substr(9);
             std::string error;
-            v.tpl = Templates::get().find(v.s, &error);
+            v.tpl = engine.templates().find(v.s, &error);
             if (!v.tpl) throw ParseError{"template " + v.s + ": " + error};
             break;
         }
@@ -191,8 +191,10 @@ FieldValue parseFieldValue(const Token& token, const FieldType& type) {
                 throw ParseError{"index " + std::to_string(type.count) + " out of range (" + type.describe() +
                                  ")"};
             }
-            for (const Token& item : token.items) v.items.push_back(parseFieldValue(item, *type.element));
+            for (const Token& item : token.items)
+                v.items.push_back(parseFieldValue(item, *type.element, engine));
             break;
+        case FieldKind::Map:
         case FieldKind::Record:
             throw ParseError{"a whole " + type.describe() + " cannot be written in a scenario"};
         case FieldKind::Value:
@@ -253,6 +255,13 @@ std::string showField(const FieldType& type, const void* p) {
                 s += (k ? ", " : "") + showField(*type.element, type.at(const_cast<void*>(p), k));
             }
             return s + "]";
+        }
+        case FieldKind::Map: {
+            std::string s;
+            type.forEach(p, [&](const std::string& key, const void* value) {
+                s += (s.empty() ? "" : ", ") + key + ": " + showField(*type.element, value);
+            });
+            return "{" + s + "}";
         }
         case FieldKind::Record: {
             const TypeInfo* r = type.recordType();
@@ -340,6 +349,7 @@ bool fieldMatches(const FieldValue& want, const void* p, const Context& c, std::
             }
             return true;
         }
+        case FieldKind::Map:
         case FieldKind::Record:
             return false;
         case FieldKind::Value: {
@@ -434,9 +444,9 @@ bool setField(const FieldValue& v, void* p, const Context& c, std::string* why) 
         case FieldKind::AssetRef: {
             *type.assetPath(p) = v.none ? std::string() : v.s;
             std::shared_ptr<Asset> asset;
-            if (!v.none && Assets::get().hasLoader(type.cpp)) {
+            if (!v.none && Assets::hasLoader(type.cpp)) {
                 std::string error;
-                asset = Assets::get().load(type.cpp, v.s, &error);
+                asset = c.engine.assets().load(type.cpp, v.s, &error);
                 if (!asset) {
                     *why = "asset " + v.s + ": " + error;
                     return false;
@@ -452,8 +462,9 @@ bool setField(const FieldValue& v, void* p, const Context& c, std::string* why) 
                 if (!setField(v.items[k], type.at(p, k), c, why)) return false;
             }
             return true;
+        case FieldKind::Map:
         case FieldKind::Record:
-            *why = "a whole record cannot be set";
+            *why = std::string("a whole ") + kindName(type.kind) + " cannot be set";
             return false;
         case FieldKind::Value: {
             auto* out = static_cast<Value*>(p);

@@ -52,14 +52,14 @@ class AdsInAWindow : public ::testing::Test {
         Log::setEcho(false);
         registerAllTypes();
         const std::string assets = CELLBLOCK_SOURCE_DIR "/assets";
-        Assets::get().setRoot(assets);
+        engine.assets().setRoot(assets);
         data_ = fs::temp_directory_path() / ("cb_ads_window_" + std::to_string(::getpid()));
         fs::remove_all(data_);
         std::string error;
         auto store = Store::open(data_, &error);
         ASSERT_TRUE(store) << error;
         engine.setStore(std::move(store));
-        engine.setBuildList(loadBuildList(assets, &error));
+        engine.setBuildList(loadBuildList(engine, assets, &error));
         ASSERT_TRUE(error.empty()) << error;
         DesktopOptions o;
         o.hidden = true;
@@ -69,7 +69,7 @@ class AdsInAWindow : public ::testing::Test {
         ASSERT_NE(window, nullptr) << error;
         AdSimulation s;
         s.interstitialSeconds = 0;  // as in a window: it waits for the player
-        engine.addSubsystem(std::make_unique<SimulatedAds>(engine, s));
+        engine.addSubsystem(std::make_unique<SimulatedAds>(s));
         ASSERT_TRUE(engine.loadSceneNow(0)) << engine.sceneLoadError();
     }
     void TearDown() override {

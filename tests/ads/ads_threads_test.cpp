@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ads/AdsGameFixture.h"
+#include "AdsGameFixture.h"
 #include "core/StoreKeys.h"
 
 using namespace cb;

@@ -3,7 +3,7 @@
 // rewarded videos that add 100 coins on the main thread.
 #include <thread>
 
-#include "ads/AdsGameFixture.h"
+#include "AdsGameFixture.h"
 #include "core/StoreKeys.h"
 
 using namespace cb;
@@ -177,7 +177,7 @@ TEST_F(AdsGameTest, TheRewardIsGrantedOnTheMainThreadAtTheFrameAfterTheSdkTellsO
     while (ads().showing() == AdShowing::RewardedVideo) engine().frame(1.0 / 60);
     // The worker has raised the reward; the store is still untouched until the main thread runs it.
     EXPECT_EQ(store().getInt(StoreKeys::Coins), 0);
-    EXPECT_EQ(ads().delivery().pending(), 2u);
+    EXPECT_EQ(engine().pendingPosts(), 2u);
     engine().frame(1.0 / 60);
     EXPECT_EQ(store().getInt(StoreKeys::Coins), 100);
     EXPECT_EQ(logCount("reward video has closed"), 1);

@@ -15,19 +15,19 @@ using namespace cb;
 
 namespace {
 
-const std::string kDir = CELLBLOCK_SOURCE_DIR "/tests/platform/presentation";
+const std::string kDir = CELLBLOCK_SOURCE_DIR "/tests/scenarios/presentation";
 
 class PresentationSteps : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::setEcho(false);
         registerAllTypes();
-        Assets::get().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
+        engine.assets().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
         installNullPresentation(engine, {480, 320});
     }
     int play(const std::string& body) {
         std::ostringstream out;
-        const int status = scenario::run(engine, "scene load data/fixture_scene.json\nframes 1\n" + body,
+        const int status = scenario::run(engine, "scene load scenes/fixture_scene.json\nframes 1\n" + body,
                                          kDir + "/t.scenario", out);
         report = out.str();
         return status;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/FixtureTypes.h"
+#include "FixtureTypes.h"
 #include "app/Types.h"
 #include "platform/backend/Presentation.h"
 #include "platform/engine/SceneFile.h"
@@ -24,6 +24,7 @@ class Console : public ::testing::Test {
     void SetUp() override {
         Log::setEcho(false);
         registerAllTypes();
+        registerFixtureTypes();
         data = fs::temp_directory_path() / ("cb_console_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(data);

@@ -1,13 +1,13 @@
 #pragma once
 // An event of an ad SDK object. SDKs raise their events on threads of their own; a subscriber's
-// handler always runs on the main thread, in a later frame, through the delivery of the engine the
-// subscriber lives in, and not at all once the subscriber is gone.
+// handler always runs on the main thread, in a later frame, through the engine's post, and not at all
+// once the subscriber is gone.
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/ads/AdDelivery.h"
+#include "platform/engine/Engine.h"
 
 namespace cb {
 
@@ -25,7 +25,8 @@ struct Reward {
 template <class Sender, class Args>
 class AdEvent {
   public:
-    explicit AdEvent(AdDelivery& delivery) : delivery_(&delivery) {}
+    // The engine the subscribers live in.
+    explicit AdEvent(Engine& engine) : engine_(&engine) {}
     AdEvent(const AdEvent&) = delete;
     AdEvent& operator=(const AdEvent&) = delete;
 
@@ -34,8 +35,8 @@ class AdEvent {
     void subscribe(T& target, void (T::*handler)(Sender*, const Args&)) {
         std::lock_guard lock(mutex_);
         subscribers_.push_back(
-            [ref = Ref<T>(&target), handler](AdDelivery& delivery, Sender* sender, const Args& args) {
-                delivery.post(ref, [handler, sender, args](T& t) { (t.*handler)(sender, args); });
+            [ref = Ref<T>(&target), handler](Engine& engine, Sender* sender, const Args& args) {
+                engine.post(ref, [handler, sender, args](T& t) { (t.*handler)(sender, args); });
             });
     }
     std::size_t subscribers() const {
@@ -50,13 +51,13 @@ class AdEvent {
             std::lock_guard lock(mutex_);
             now = subscribers_;
         }
-        for (const Subscriber& deliver : now) deliver(*delivery_, sender, args);
+        for (const Subscriber& deliver : now) deliver(*engine_, sender, args);
     }
 
   private:
-    // Hands one raise to the subscriber's delivery, bound to the subscriber by a checked reference.
-    using Subscriber = std::function<void(AdDelivery&, Sender*, const Args&)>;
-    AdDelivery* delivery_;
+    // Posts one raise to the subscriber, bound to it by a checked reference.
+    using Subscriber = std::function<void(Engine&, Sender*, const Args&)>;
+    Engine* engine_;
     mutable std::mutex mutex_;
     std::vector<Subscriber> subscribers_;
 };

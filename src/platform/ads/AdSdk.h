@@ -37,8 +37,9 @@ class InterstitialAd {
 
 class RewardBasedVideoAd {
   public:
-    explicit RewardBasedVideoAd(AdDelivery& delivery)
-        : onAdLoaded(delivery), onAdFailedToLoad(delivery), onAdRewarded(delivery), onAdClosed(delivery) {}
+    // Its events reach subscribers of `engine`.
+    explicit RewardBasedVideoAd(Engine& engine)
+        : onAdLoaded(engine), onAdFailedToLoad(engine), onAdRewarded(engine), onAdClosed(engine) {}
     virtual ~RewardBasedVideoAd() = default;
     virtual void loadAd(const AdRequest& request, const std::string& adUnitId) = 0;
     virtual bool isLoaded() const = 0;
@@ -77,20 +78,6 @@ class AdServices : public Subsystem {
 
     virtual AdSdk& sdk() = 0;
     virtual VideoAdNetwork& videoNetwork() = 0;
-
-    // Where the SDKs' events are handed to the main thread; run at the start of lateFrame().
-    AdDelivery& delivery() { return delivery_; }
-    void lateFrame() override {
-        delivery_.run();
-        frameStep();
-    }
-
-  protected:
-    // What the services do each frame after the delivered events have run.
-    virtual void frameStep() {}
-
-  private:
-    AdDelivery delivery_;
 };
 
 }  // namespace cb

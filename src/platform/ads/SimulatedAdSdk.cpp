@@ -75,7 +75,7 @@ class SimulatedRewardedVideo final : public RewardBasedVideoAd,
                                      public std::enable_shared_from_this<SimulatedRewardedVideo> {
   public:
     explicit SimulatedRewardedVideo(SimulatedAds& ads)
-        : RewardBasedVideoAd(ads.delivery()), ads_(ads), load_(std::make_shared<AdLoadState>()) {}
+        : RewardBasedVideoAd(ads.engine()), ads_(ads), load_(std::make_shared<AdLoadState>()) {}
 
     void loadAd(const AdRequest&, const std::string& adUnitId) override {
         const std::string failure = ads_.answer(adUnitId);

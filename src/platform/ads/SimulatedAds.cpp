@@ -37,13 +37,15 @@ void AdLoadState::consume() {
     ++ticket_;
 }
 
-SimulatedAds::SimulatedAds(Engine& engine, const AdSimulation& settings)
-    : engine_(engine),
-      settings_(settings),
+SimulatedAds::SimulatedAds(const AdSimulation& settings)
+    : settings_(settings),
       fillDraws_(static_cast<std::uint32_t>(settings.seed)),
-      sdk_(std::make_unique<SimulatedAdSdk>(*this)),
-      videoNetwork_(std::make_unique<SimulatedVideoNetwork>(*this)),
       worker_(std::make_unique<AdWorker>(settings.lockStep)) {}
+
+void SimulatedAds::added() {
+    sdk_ = std::make_unique<SimulatedAdSdk>(*this);
+    videoNetwork_ = std::make_unique<SimulatedVideoNetwork>(*this);
+}
 
 SimulatedAds::~SimulatedAds() {
     worker_.reset();
@@ -111,8 +113,8 @@ void SimulatedAds::finishShow(bool ranOut) {
     if (closed) closed(ranOut);
 }
 
-void SimulatedAds::frameStep() {
-    const double dt = engine_.time().unscaledDeltaTime;
+void SimulatedAds::lateFrame() {
+    const double dt = engine().time().unscaledDeltaTime;
     if (show_.kind != AdShowing::None) {
         show_.elapsed += dt;
         const double limit = showSeconds();
@@ -144,8 +146,8 @@ std::string SimulatedAds::detail() const {
 
 AdScreen* SimulatedAds::screen() {
     if (AdScreen* s = screen_.get(); s && !s->destroying()) return s;
-    Object* root = engine_.createObject("Ads");
-    engine_.keepAcrossLoads(root);
+    Object* root = engine().createObject("Ads");
+    engine().keepAcrossLoads(root);
     auto* canvas = root->addComponent<Canvas>();
     canvas->sortingOrder = kScreenSortingOrder;
     auto* s = root->addComponent<AdScreen>();

@@ -64,7 +64,7 @@ struct SimulatedBannerState {
 
 class SimulatedAds : public AdServices {
   public:
-    explicit SimulatedAds(Engine& engine, const AdSimulation& settings = {});
+    explicit SimulatedAds(const AdSimulation& settings = {});
     ~SimulatedAds() override;
     static SimulatedAds* of(const Engine& engine) { return engine.subsystem<SimulatedAds>(); }
 
@@ -93,8 +93,13 @@ class SimulatedAds : public AdServices {
     // Brings the screen up to date with the banners, the ad on screen and the counts.
     void refresh();
 
+    // Plays out the frame: the ad on screen counts down, the worker's clock moves on by the frame's
+    // time (what falls due is answered, and reaches the game at the start of the next frame), and the
+    // screen is brought up to date.
+    void lateFrame() override;
+
   protected:
-    void frameStep() override;
+    void added() override;
 
   private:
     struct Show {
@@ -109,7 +114,6 @@ class SimulatedAds : public AdServices {
     std::string detail() const;
     AdScreen* screen();
 
-    Engine& engine_;
     AdSimulation settings_;
     std::mt19937 fillDraws_;
     AdStats stats_;
@@ -117,6 +121,7 @@ class SimulatedAds : public AdServices {
     std::vector<std::shared_ptr<SimulatedBannerState>> banners_;
     Ref<AdScreen> screen_;
     bool used_ = false;  // the screen is made on first use
+    // Made once the engine is known: the SDK's events go to that engine's components.
     std::unique_ptr<SimulatedAdSdk> sdk_;
     std::unique_ptr<SimulatedVideoNetwork> videoNetwork_;
     // Last: its thread stops first, while everything its jobs reach still stands.

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/ads/AdsFixture.h"
+#include "AdsFixture.h"
 
 using namespace cb;
 using cbtest::AdsTest;

@@ -2,7 +2,7 @@
 // events on the main thread a frame later, one full-screen ad at a time, drawn on the ad screen.
 #include <thread>
 
-#include "platform/ads/AdsFixture.h"
+#include "AdsFixture.h"
 #include "platform/ui/Text.h"
 
 using namespace cb;
@@ -71,11 +71,10 @@ TEST_F(AdsTest, OnlyTheAnswerToTheLatestRequestCounts) {
 
 TEST_F(AdsTest, FillRateDrawsRepeatFromTheSeed) {
     auto pattern = [](int seed) {
-        Engine e;
         AdSimulation s;
         s.fillRate = 0.5f;
         s.seed = seed;
-        SimulatedAds ads(e, s);
+        SimulatedAds ads(s);
         std::string out;
         for (int i = 0; i < 40; ++i) out += ads.answer("unit").empty() ? 'x' : '.';
         return out;
@@ -293,7 +292,7 @@ TEST_F(AdsTest, EventsForASubscriberThatIsGoneAreDropped) {
     frames(60);
     EXPECT_EQ(stays.heard, (std::vector<std::string>{"loaded"}));
     EXPECT_EQ(RewardWatcher::everHeard, 1);
-    EXPECT_EQ(ads->delivery().pending(), 0u);
+    EXPECT_EQ(engine.pendingPosts(), 0u);
 }
 
 TEST_F(AdsTest, TheScreenOutlivesSceneLoads) {
@@ -304,7 +303,7 @@ TEST_F(AdsTest, TheScreenOutlivesSceneLoads) {
     frames(61);
     SceneSource next;
     next.name = "next";
-    next.prepare = [](std::string*) {
+    next.prepare = [](Engine&, std::string*) {
         return SceneSource::Builder([](Engine& e) { e.createObject("Thing"); });
     };
     ASSERT_TRUE(engine.loadSceneNow(next));

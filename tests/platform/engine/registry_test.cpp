@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/FixtureTypes.h"
+#include "FixtureTypes.h"
 #include "platform/engine/Engine.h"
 
 using namespace cb;

@@ -1,0 +1,264 @@
+// Draws the fixture scene with a software OpenGL (SDL's offscreen driver, Mesa llvmpipe) and checks
+// the pixels: a lit box in front of the camera, a text label, a radial fill at a quarter.
+#include <cstdlib>
+#include <filesystem>
+
+#include "PresentationFixture.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/backend/DesktopWindow.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/ui/UiSystem.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define CB_LSAN_OFF() __lsan_disable()
+#define CB_LSAN_ON() __lsan_enable()
+#else
+#define CB_LSAN_OFF()
+#define CB_LSAN_ON()
+#endif
+
+using namespace cb;
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+    int brightness() const { return r + g + b; }
+};
+
+class GlScene : public ::testing::Test {
+  protected:
+    // Mesa keeps allocations for the life of the process in a driver it unloads at exit, where the
+    // leak check can no longer tell them apart; the leak check sits out the GL tests.
+    GlScene() { CB_LSAN_OFF(); }
+    ~GlScene() override { CB_LSAN_ON(); }
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        cbtest::presentationSetUp(engine);
+        DesktopOptions o;
+        o.width = 480;
+        o.height = 320;
+        o.hidden = true;
+        o.audio = false;
+        o.vsync = false;
+        std::string error;
+        window = installDesktopPresentation(engine, o, &error);
+        ASSERT_NE(window, nullptr) << error;
+        ASSERT_TRUE(engine.loadSceneNow(
+            sceneFromFile(std::string(cbtest::presentationData()) + "/fixture_scene.json")))
+            << engine.sceneLoadError();
+    }
+
+    void drawFrame() {
+        window->captureNextFrame();
+        engine.frame(1.0 / 60);
+        pixels = window->capturedFrame(&width, &height);
+        ASSERT_EQ(width, 480);
+        ASSERT_EQ(height, 320);
+    }
+
+    // x, y from the bottom-left corner, like the engine's screen points.
+    Pixel at(float x, float y) const {
+        const int px = static_cast<int>(x), py = height - 1 - static_cast<int>(y);
+        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
+                                         static_cast<std::size_t>(px)) *
+                                        4];
+        return {p[0], p[1], p[2]};
+    }
+
+    // Where the object is drawn (a label without a RectTransform of its own fills its parent).
+    UiRect rectOf(const std::string& path) const {
+        UiFrame f;
+        EXPECT_TRUE(uiFrameOf(*engine.find(path), &f)) << path;
+        return f.screen();
+    }
+
+    Engine engine;
+    DesktopWindow* window = nullptr;
+    std::vector<std::uint8_t> pixels;
+    int width = 0, height = 0;
+};
+
+TEST_F(GlScene, TheBoxInFrontOfTheCameraIsLitOnItsFacesTowardTheLight) {
+    drawFrame();
+    Camera* cam = Camera::main(engine);
+    ASSERT_NE(cam, nullptr);
+    Object* crate = engine.find("Crate");
+    // The face toward the camera and the top face: both the crate's orange, the lit top brighter.
+    const Vec3 front = cam->worldToScreenPoint(crate->transformPoint({0, 0, -0.45f}));
+    const Vec3 top = cam->worldToScreenPoint(crate->transformPoint({0, 0.5f, 0}));
+    const Pixel f = at(front.x, front.y), t = at(top.x, top.y);
+    for (const Pixel& p : {f, t}) {
+        EXPECT_GT(p.r, p.g + 30) << p.r << "," << p.g << "," << p.b;
+        EXPECT_GT(p.g, p.b) << p.r << "," << p.g << "," << p.b;
+    }
+    EXPECT_GT(t.brightness(), f.brightness() + 20) << "the sun shines from above";
+    // Ambient light alone gives about a quarter of the colour; lit faces have much more.
+    EXPECT_GT(t.r, 120);
+    // Away from everything, the camera's background shows.
+    const Pixel sky = at(240, 310);
+    EXPECT_NEAR(sky.r, 0.18 * 255, 2);
+    EXPECT_NEAR(sky.b, 0.30 * 255, 2);
+}
+
+TEST_F(GlScene, TheTextLabelIsDrawnInItsRectangle) {
+    drawFrame();
+    const UiRect label = rectOf("/UICanvas/TitlePanel/Title");
+    int ink = 0, total = 0;
+    for (float y = label.y0 + 1; y < label.y1 - 1; y += 1) {
+        for (float x = label.x0 + 1; x < label.x1 - 1; x += 1) {
+            ++total;
+            if (at(x, y).brightness() > 600) ++ink;
+        }
+    }
+    // Glyphs cover part of the rectangle, never all of it; the panel behind them stays dark.
+    EXPECT_GT(ink, total / 20) << ink << " of " << total;
+    EXPECT_LT(ink, total / 2) << ink << " of " << total;
+    EXPECT_LT(at(label.x0 + 3, label.y0 + 3).brightness(), 300);
+    // The same label with its text cleared leaves the panel plain.
+    engine.find("/UICanvas/TitlePanel/Title")->getComponent<Text>()->text.clear();
+    drawFrame();
+    int after = 0;
+    for (float y = label.y0 + 1; y < label.y1 - 1; y += 1) {
+        for (float x = label.x0 + 1; x < label.x1 - 1; x += 1) after += at(x, y).brightness() > 600;
+    }
+    EXPECT_EQ(after, 0);
+}
+
+TEST_F(GlScene, ARadialFillAtAQuarterCoversOneQuadrant) {
+    drawFrame();
+    const UiRect r = rectOf("/UICanvas/Loading");
+    auto green = [](Pixel p) { return p.g > 180 && p.r < 80 && p.b < 100; };
+    const float qx[2] = {r.x0 + r.width() * 0.25f, r.x0 + r.width() * 0.75f};
+    const float qy[2] = {r.y0 + r.height() * 0.25f, r.y0 + r.height() * 0.75f};
+    // From the bottom, clockwise: the bottom-left quadrant and nothing else.
+    EXPECT_TRUE(green(at(qx[0], qy[0])));
+    EXPECT_FALSE(green(at(qx[1], qy[0])));
+    EXPECT_FALSE(green(at(qx[0], qy[1])));
+    EXPECT_FALSE(green(at(qx[1], qy[1])));
+    int filled = 0, total = 0;
+    for (float y = r.y0; y < r.y1; y += 1) {
+        for (float x = r.x0; x < r.x1; x += 1) {
+            ++total;
+            filled += green(at(x, y));
+        }
+    }
+    EXPECT_NEAR(static_cast<double>(filled) / total, 0.25, 0.02);
+}
+
+TEST_F(GlScene, TheWholeUiGoesOutInAFewDrawCalls) {
+    drawFrame();
+    const RenderStats s = window->stats();
+    EXPECT_GE(s.uiQuads, 5);
+    EXPECT_LE(s.uiDrawCalls, 2) << "glyphs, sprites and plain quads share one atlas";
+    EXPECT_EQ(s.cameras, 1);
+    EXPECT_GE(s.instances, 4);
+}
+
+TEST_F(GlScene, AScreenshotIsAPngOfTheFrame) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("cb_shot_" + std::to_string(::getpid()) + ".png");
+    window->requestScreenshot(file.string());
+    drawFrame();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    int w = 0, h = 0, n = 0;
+    std::unique_ptr<Texture> unused;
+    std::string error;
+    auto tex = Texture::open(file.string(), &error);
+    ASSERT_TRUE(tex) << error;
+    EXPECT_EQ(tex->width, 480);
+    EXPECT_EQ(tex->height, 320);
+    // Top row first in the file, as in the captured frame.
+    const std::vector<std::uint8_t>& px = tex->pixels();
+    ASSERT_EQ(px.size(), pixels.size());
+    EXPECT_TRUE(std::equal(px.begin(), px.end(), pixels.begin()));
+    (void)w, (void)h, (void)n;
+    std::filesystem::remove(file);
+}
+
+TEST_F(GlScene, ATapOnTheDrawnButtonCallsItsBinding) {
+    drawFrame();
+    const UiRect r = rectOf("/UICanvas/PlayButton");
+    AudioSystem* audio = AudioSystem::of(engine);
+    ASSERT_NE(audio, nullptr);
+    const std::size_t mark = audio->mark();
+    // A real click: pointer over the button, the primary button down one frame and up the next.
+    engine.input().pointerMoved(r.centerX(), r.centerY());
+    engine.input().press(Key::Mouse0);
+    engine.frame(1.0 / 60);
+    EXPECT_FALSE(audio->startedSince(mark, "click")) << "a click is a press and a release";
+    engine.frame(1.0 / 60);
+    EXPECT_TRUE(audio->startedSince(mark, "click"));
+}
+
+}  // namespace
+
+// The device pump, fed with events as SDL would deliver them.
+#include <SDL.h>
+
+namespace {
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+TEST_F(GlScene, ThePumpMapsKeysTouchesAndFocusIntoTheEngine) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_a;
+    SDL_PushEvent(&key);
+    // A touch, and the mouse click SDL makes up from it, which must not count twice.
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 77;
+    finger.tfinger.x = 0.25f;
+    finger.tfinger.y = 0.25f;
+    SDL_PushEvent(&finger);
+    SDL_Event fake{};
+    fake.type = SDL_MOUSEBUTTONDOWN;
+    fake.button.which = SDL_TOUCH_MOUSEID;
+    fake.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&fake);
+    ASSERT_TRUE(window->pumpEvents(engine));
+    engine.frame(1.0 / 60);
+    const Input& in = engine.input();
+    EXPECT_TRUE(in.down(Key::A));
+    EXPECT_FALSE(in.held(Key::Mouse0)) << "the made-up mouse click is dropped";
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touches()[0].id, 0) << "fingers get small ids";
+    EXPECT_EQ(in.touches()[0].phase, Touch::Phase::Began);
+    EXPECT_NEAR(in.touches()[0].x, 120, 1e-3);
+    EXPECT_NEAR(in.touches()[0].y, 240, 1e-3) << "from the bottom";
+    ASSERT_TRUE(window->pumpEvents(engine));
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(engine.input().touches()[0].phase, Touch::Phase::Stationary);
+
+    // Losing focus pauses sound and lets go of everything held; regaining it resumes.
+    AudioSystem* audio = AudioSystem::of(engine);
+    SDL_Event lost = windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    SDL_PushEvent(&lost);
+    ASSERT_TRUE(window->pumpEvents(engine));
+    engine.frame(1.0 / 60);
+    EXPECT_TRUE(audio->paused());
+    EXPECT_FALSE(engine.input().held(Key::A));
+    SDL_Event gained = windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    SDL_PushEvent(&gained);
+    ASSERT_TRUE(window->pumpEvents(engine));
+    EXPECT_FALSE(audio->paused());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(window->pumpEvents(engine)) << "closing the window ends the loop";
+}
+
+}  // namespace
