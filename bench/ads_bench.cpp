@@ -35,7 +35,8 @@ void BM_FrameWithTheBanner(benchmark::State& state) {
     cb::AdSimulation s;
     s.loadSeconds = 0;
     engine.addSubsystem(std::make_unique<cb::SimulatedAds>(s));
-    auto banner = cb::AdServices::of(engine)->sdk().createBanner("unit", cb::AdSize::Banner, cb::AdPosition::Bottom);
+    auto banner =
+        cb::AdServices::of(engine)->sdk().createBanner("unit", cb::AdSize::Banner, cb::AdPosition::Bottom);
     banner->loadAd(cb::AdRequest{});
     banner->show();
     engine.runFrames(2);

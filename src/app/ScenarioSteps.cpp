@@ -3,6 +3,7 @@
 
 #include "app/Scenario.h"
 #include "app/ScenarioAds.h"
+#include "app/ScenarioInput.h"
 #include "app/ScenarioPresentation.h"
 #include "app/ScenarioValues.h"
 #include "platform/engine/SceneFile.h"
@@ -351,6 +352,7 @@ void registerSteps() {
     done = true;
     addBuiltinSteps();
     addPresentationSteps();
+    addInputSteps();
     addAdsSteps();
 }
 

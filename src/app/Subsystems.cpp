@@ -2,12 +2,14 @@
 
 #include "app/AdsSetup.h"
 #include "app/Desktop.h"
+#include "combat/CharacterHooks.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace cb {
 
 void installSubsystems(Engine& engine, const Options& options) {
     installPhysics(engine);
+    installCharacterHooks(engine);
     installPresentation(engine, options);
     installAds(engine, options);
 }
