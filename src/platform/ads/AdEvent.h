@@ -1,7 +1,7 @@
 #pragma once
 // An event of an ad SDK object. SDKs raise their events on threads of their own; a subscriber's
-// handler always runs on the main thread, in a later frame, through the engine's post, and not at all
-// once the subscriber is gone.
+// handler always runs on the main thread, in a later frame, through the post of the engine the
+// subscriber lives in, and not at all once the subscriber is gone.
 #include <functional>
 #include <mutex>
 #include <string>
@@ -25,8 +25,7 @@ struct Reward {
 template <class Sender, class Args>
 class AdEvent {
   public:
-    // The engine the subscribers live in.
-    explicit AdEvent(Engine& engine) : engine_(&engine) {}
+    AdEvent() = default;
     AdEvent(const AdEvent&) = delete;
     AdEvent& operator=(const AdEvent&) = delete;
 
@@ -35,8 +34,8 @@ class AdEvent {
     void subscribe(T& target, void (T::*handler)(Sender*, const Args&)) {
         std::lock_guard lock(mutex_);
         subscribers_.push_back(
-            [ref = Ref<T>(&target), handler](Engine& engine, Sender* sender, const Args& args) {
-                engine.post(ref, [handler, sender, args](T& t) { (t.*handler)(sender, args); });
+            [engine = &target.engine(), ref = Ref<T>(&target), handler](Sender* sender, const Args& args) {
+                engine->post(ref, [handler, sender, args](T& t) { (t.*handler)(sender, args); });
             });
     }
     std::size_t subscribers() const {
@@ -51,13 +50,12 @@ class AdEvent {
             std::lock_guard lock(mutex_);
             now = subscribers_;
         }
-        for (const Subscriber& deliver : now) deliver(*engine_, sender, args);
+        for (const Subscriber& deliver : now) deliver(sender, args);
     }
 
   private:
     // Posts one raise to the subscriber, bound to it by a checked reference.
-    using Subscriber = std::function<void(Engine&, Sender*, const Args&)>;
-    Engine* engine_;
+    using Subscriber = std::function<void(Sender*, const Args&)>;
     mutable std::mutex mutex_;
     std::vector<Subscriber> subscribers_;
 };

@@ -37,9 +37,6 @@ class InterstitialAd {
 
 class RewardBasedVideoAd {
   public:
-    // Its events reach subscribers of `engine`.
-    explicit RewardBasedVideoAd(Engine& engine)
-        : onAdLoaded(engine), onAdFailedToLoad(engine), onAdRewarded(engine), onAdClosed(engine) {}
     virtual ~RewardBasedVideoAd() = default;
     virtual void loadAd(const AdRequest& request, const std::string& adUnitId) = 0;
     virtual bool isLoaded() const = 0;

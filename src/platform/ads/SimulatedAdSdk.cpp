@@ -74,8 +74,7 @@ class SimulatedInterstitial final : public InterstitialAd {
 class SimulatedRewardedVideo final : public RewardBasedVideoAd,
                                      public std::enable_shared_from_this<SimulatedRewardedVideo> {
   public:
-    explicit SimulatedRewardedVideo(SimulatedAds& ads)
-        : RewardBasedVideoAd(ads.engine()), ads_(ads), load_(std::make_shared<AdLoadState>()) {}
+    explicit SimulatedRewardedVideo(SimulatedAds& ads) : ads_(ads), load_(std::make_shared<AdLoadState>()) {}
 
     void loadAd(const AdRequest&, const std::string& adUnitId) override {
         const std::string failure = ads_.answer(adUnitId);

@@ -40,12 +40,9 @@ void AdLoadState::consume() {
 SimulatedAds::SimulatedAds(const AdSimulation& settings)
     : settings_(settings),
       fillDraws_(static_cast<std::uint32_t>(settings.seed)),
+      sdk_(std::make_unique<SimulatedAdSdk>(*this)),
+      videoNetwork_(std::make_unique<SimulatedVideoNetwork>(*this)),
       worker_(std::make_unique<AdWorker>(settings.lockStep)) {}
-
-void SimulatedAds::added() {
-    sdk_ = std::make_unique<SimulatedAdSdk>(*this);
-    videoNetwork_ = std::make_unique<SimulatedVideoNetwork>(*this);
-}
 
 SimulatedAds::~SimulatedAds() {
     worker_.reset();
@@ -157,6 +154,8 @@ AdScreen* SimulatedAds::screen() {
 }
 
 void SimulatedAds::refresh() {
+    // Nothing to draw on before the networks are put on an engine.
+    if (!attached()) return;
     used_ = true;
     std::erase_if(banners_, [](const auto& b) { return b->destroyed; });
     AdScreen* s = screen();

@@ -98,9 +98,6 @@ class SimulatedAds : public AdServices {
     // screen is brought up to date.
     void lateFrame() override;
 
-  protected:
-    void added() override;
-
   private:
     struct Show {
         AdShowing kind = AdShowing::None;
@@ -121,7 +118,6 @@ class SimulatedAds : public AdServices {
     std::vector<std::shared_ptr<SimulatedBannerState>> banners_;
     Ref<AdScreen> screen_;
     bool used_ = false;  // the screen is made on first use
-    // Made once the engine is known: the SDK's events go to that engine's components.
     std::unique_ptr<SimulatedAdSdk> sdk_;
     std::unique_ptr<SimulatedVideoNetwork> videoNetwork_;
     // Last: its thread stops first, while everything its jobs reach still stands.
