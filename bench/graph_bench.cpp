@@ -32,7 +32,8 @@ struct Lift {
         player = engine.createObject("First Person Controller");
         Object* root = engine.createObject("LiftTower");
         engine.createObject("lift_active", root);
-        for (const char* name : {"detect_lift_1st", "detect_lift_middle", "detect_lift_last", "detect_floor"}) {
+        for (const char* name :
+             {"detect_lift_1st", "detect_lift_middle", "detect_lift_last", "detect_floor"}) {
             Object* floor = engine.createObject("Floor", root);
             Object* z = engine.createObject(name, floor);
             if (std::string_view(name) == "detect_lift_middle") zone = z;
@@ -71,7 +72,8 @@ void BM_RideZoneEventPlain(benchmark::State& state) {
             if (!root) continue;
             for (Key k : {Key::PageDown, Key::PageUp}) {
                 if (!input.down(k)) continue;
-                for (Object* child : root->children()) benchmark::DoNotOptimize(child->name() == "lift_active");
+                for (Object* child : root->children())
+                    benchmark::DoNotOptimize(child->name() == "lift_active");
             }
         }
         benchmark::DoNotOptimize(root);
