@@ -4,7 +4,9 @@
 #include "combat/FlowTypes.h"
 #include "core/GameTypes.h"
 #include "platform/backend/Presentation.h"
+#include "platform/character/CharacterTypes.h"
 #include "platform/engine/Binding.h"
+#include "platform/minimap/MinimapTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace cb {
@@ -16,6 +18,8 @@ void registerAllTypes() {
     registerEngineTypes();
     registerPresentationTypes();
     registerPhysicsTypes();
+    registerCharacterTypes();
+    registerMinimapTypes();
     registerFixtureTypes();
     registerGameTypes();
     registerFlowTypes();

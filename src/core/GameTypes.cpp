@@ -9,11 +9,6 @@
 #include "missions/Objective.h"
 #include "missions/ObjectiveHandler.h"
 #include "missions/ObjectiveTypes.h"
-#include "platform/character/AIController.h"
-#include "platform/character/CharacterHealth.h"
-#include "platform/character/CharacterMotor.h"
-#include "platform/character/PlayerController.h"
-#include "platform/minimap/Minimap.h"
 
 namespace cb {
 
@@ -21,12 +16,6 @@ void registerGameTypes() {
     Registry& r = registry();
     r.addEnum<GameStates>("GameStates", {{"None", 0}, {"Start", 1}, {"Paused", 2}});
     r.addEnum<ObjectiveTypes>("ObjectiveTypes", {{"Secure", 0}, {"Kill", 1}, {"Rescue", 2}});
-
-    r.add<CharacterMotor>("CharacterMotor");
-    r.add<PlayerController>("PlayerController");
-    r.add<CharacterHealth>("CharacterHealth");
-    r.add<AIController>("AIController");
-    r.add<Minimap>("Minimap");
 
     r.add<AssociatedObject>("AssociatedObject");
     r.add<Objective>("Objective");

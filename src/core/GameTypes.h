@@ -1,6 +1,6 @@
 #pragma once
 
 namespace cb {
-// Registers the game's components, records and enumerations, and the character and minimap packs'.
+// Registers the game's components, records and enumerations.
 void registerGameTypes();
 }  // namespace cb
