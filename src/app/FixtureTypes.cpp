@@ -1,5 +1,7 @@
 #include "app/FixtureTypes.h"
 
+#include "app/FixtureShooter.h"
+#include "app/FixtureTarget.h"
 #include "platform/engine/Store.h"
 
 namespace cb {
@@ -103,6 +105,8 @@ void registerFixtureTypes() {
     registry().add<FixtureProbe>("FixtureProbe");
     registry().add<FixtureTimer>("FixtureTimer");
     registry().add<FixtureKeys>("FixtureKeys");
+    registry().add<FixtureShooter>("FixtureShooter");
+    registry().add<FixtureTarget>("FixtureTarget");
 }
 
 }  // namespace cb

@@ -10,6 +10,10 @@ class CharacterModel : public Component {
   public:
     TemplateRef model;
 
+    CharacterModel() = default;
+    // A copy built nothing yet (the model it brings is a copy of someone else's).
+    CharacterModel(const CharacterModel& o) : Component(o), model(o.model) {}
+    CharacterModel& operator=(const CharacterModel&) = delete;
     static void describe(Type<CharacterModel>& t);
     void onCreate() override;
 

@@ -11,9 +11,9 @@ template <class T>
 class Type;
 
 struct HitInfo {
-    Vec3 point;         // where the shot or the blast met the object
-    Vec3 normal;        // of the surface hit, pointing back towards the shooter (blasts: away from the centre)
-    float damage = 0;   // after any falloff
+    Vec3 point;        // where the shot or the blast met the object
+    Vec3 normal;       // of the surface hit, pointing back towards the shooter (blasts: away from the centre)
+    float damage = 0;  // after any falloff
     Ref<Object> attacker;  // the character that fired (the weapon itself when nobody holds it)
     Ref<Object> target;    // the object that was hit
     static void describe(Type<HitInfo>& t);

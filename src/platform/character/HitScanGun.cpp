@@ -39,7 +39,8 @@ Vec3 HitScanGun::scatter(Vec3 d) const {
     if (side.lengthSquared() < 1e-6f) side = Vec3::right();
     side = side.normalized();
     const Vec3 up = cross(d, side);
-    return (d * std::cos(off) + (side * std::cos(around) + up * std::sin(around)) * std::sin(off)).normalized();
+    return (d * std::cos(off) + (side * std::cos(around) + up * std::sin(around)) * std::sin(off))
+        .normalized();
 }
 
 bool HitScanGun::fire(const Vec3& target) {

@@ -21,8 +21,8 @@ class HitScanGun : public Weapon {
 
     float damage = 25;
     float range = 100;
-    float spread = 1;  // degrees off the aim line at most
-    LayerMask mask{~(1u << 2)};  // everything but "Ignore Raycast"
+    float spread = 1;                   // degrees off the aim line at most
+    LayerMask mask{~(1u << 2)};         // everything but "Ignore Raycast"
     AssetRef<Material> flashMaterial;   // unset: no flash (and no spark)
     AssetRef<Material> tracerMaterial;  // unset: no tracer
     AssetRef<Material> impactMaterial;  // unset: no impact mark

@@ -71,7 +71,10 @@ void PoseDriver::holdWeapons() {
         bool inModel = false;
         for (const Object* p = o; p && !inModel; p = p->parent()) inModel = p == &object();
         // A weapon's parts may carry Weapon components of their own: move only the outermost.
-        if (!inModel && !(o->parent() && o->parent()->getComponentInParent<Weapon>())) o->setParent(hand, false);
+        if (inModel || (o->parent() && o->parent()->getComponentInParent<Weapon>())) continue;
+        o->setParent(hand, false);
+        o->setLocalPosition({});
+        o->setLocalRotation(Quat::euler(90, 0, 0));  // the barrel along the forearm
     }
 }
 
@@ -125,8 +128,8 @@ void PoseDriver::pose(float dt) {
 
     // Body: leans into a run, bends over a crouch, breathes standing still, flinches when hit.
     const float breathe = 1.2f * std::sin(clock_ * 1.7f) * (1 - walk) * live;
-    const float lean = 4 * walk + 10 * run + 18 * b.crouch + 6 * b.carry + breathe - 14 * b.flinch -
-                       3 * b.recoil * b.aim;
+    const float lean =
+        4 * walk + 10 * run + 18 * b.crouch + 6 * b.carry + breathe - 14 * b.flinch - 3 * b.recoil * b.aim;
     const float twist = 7 * swing * walk * (1 - b.aim);
     turn(spine, {lean, twist, 0});
     turn(head, {-0.6f * lean - 12 * b.flinch, -twist, 0});

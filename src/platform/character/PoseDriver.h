@@ -5,8 +5,8 @@
 // recoil, "Hit": the flinch). Strides, swings and blends run in game time, so a headless run poses the
 // same every time. Joints are the model's pivots: rotations are set on them, the meshes hang below.
 //
-// On start, the weapons the character carries elsewhere in its tree move into the right hand: their
-// local placement is then taken as relative to the hand (forward along the forearm).
+// On start, the weapons the character carries elsewhere in its tree move into the right hand, grip in
+// the hand and barrel along the forearm.
 #include <array>
 
 #include "platform/anim/Animator.h"

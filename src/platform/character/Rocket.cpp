@@ -107,8 +107,8 @@ void Rocket::explode(Vec3 at) {
             rb->addForce((away.lengthSquared() > 1e-8f ? away.normalized() : Vec3::up()) * (force * share),
                          ForceMode::Impulse);
         }
-        const bool seen = std::any_of(blast_.begin(), blast_.end(),
-                                      [&](const HitInfo& h) { return h.target.get() == o; });
+        const bool seen =
+            std::any_of(blast_.begin(), blast_.end(), [&](const HitInfo& h) { return h.target.get() == o; });
         if (seen) continue;
         HitInfo h;
         h.point = o->position();

@@ -72,7 +72,7 @@ void Minimap::onLateFrame() {
 }
 
 namespace {
-Object* makeMarker(Object& parent, const char* name, float size) {
+Object* makeMarker(Object& parent, const std::string& name, float size) {
     Object* o = parent.engine().createObject(name, &parent);
     auto* rt = o->addComponent<RectTransform>();
     rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f, 0};
@@ -94,7 +94,8 @@ void Minimap::placeMarkers() {
         auto it = std::find_if(markers_.begin(), markers_.end(),
                                [&](const Marker& m) { return m.item.get() == item; });
         if (it == markers_.end()) {
-            markers_.push_back({item, makeMarker(host, "Marker", item->size), false});
+            // Named after its item, so a scenario can find it: /UICanvas/MapPanel/Soldier.
+            markers_.push_back({item, makeMarker(host, item->object().name(), item->size), false});
             it = markers_.end() - 1;
             // The arrow stays on top of the markers.
             if (Object* a = arrow_.get()) a->setAsLastSibling();

@@ -3,7 +3,8 @@
 // map of what is around it into a UI panel: north (+Z) up, `range` metres from the middle to the rim,
 // an arrow in the middle turned to the target's heading, and a marker for every MinimapItem in play.
 // The markers are plain UI images under the panel, so the map needs nothing of the renderer, and a
-// headless run places them just the same. The panel's size is its sizeDelta (anchor it at a point).
+// headless run places them just the same; each is named after its item's object, the arrow "Heading".
+// The panel's size is its sizeDelta (anchor it at a point).
 #include <memory>
 #include <vector>
 

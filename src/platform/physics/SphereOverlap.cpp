@@ -36,7 +36,8 @@ int PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Collider*
         if (!p || !p->co || p->slots.empty() || !mask.contains(p->object->layer())) continue;
         if (triggers == QueryTriggers::Ignore && p->kind == physics::ProxyKind::Trigger) continue;
         for (const physics::Slot& s : p->slots) {
-            if (!physics::overlaps(physics::place(s.shape, p->co->getWorldTransform() * s.local), ball)) continue;
+            if (!physics::overlaps(physics::place(s.shape, p->co->getWorldTransform() * s.local), ball))
+                continue;
             if (std::find(out->begin(), out->end(), s.collider) == out->end()) out->push_back(s.collider);
         }
     }
