@@ -1,6 +1,5 @@
 #include "platform/character/EffectPool.h"
 
-#include "platform/character/EffectLifetime.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace cb {
@@ -8,38 +7,36 @@ namespace cb {
 Object* EffectPool::show(Engine& engine, const EffectLook& look, Vec3 position, Quat rotation, Vec3 scale,
                          Object* parent) {
     if (!look.material || !look.mesh) return nullptr;
-    // Drop what the scene destroyed under us (a parent that went, a scene change).
-    std::erase_if(items_, [](const Ref<Object>& r) { return !r; });
     // Handed out in turn, so when every one is showing the one taken is the oldest.
-    Object* o = nullptr;
+    Item* item = nullptr;
     const std::size_t n = items_.size();
-    for (std::size_t k = 0; k < n && !o; ++k) {
+    for (std::size_t k = 0; k < n && !item; ++k) {
         const std::size_t i = (cursor_ + k) % n;
-        if (!items_[i]->activeSelf()) {
-            o = items_[i].get();
+        if (!items_[i].showing) {
+            item = &items_[i];
             cursor_ = i + 1;
         }
     }
-    if (!o && n < capacity_) {
-        o = engine.createObject(name_, parent);
-        o->setActive(false);
-        o->addComponent<MeshRenderer>();
-        o->addComponent<EffectLifetime>()->destroyAtEnd = false;
-        items_.emplace_back(o);
+    if (!item && n < capacity_) {
+        Object* o = engine.createObject(name_, parent);
+        item = &items_.emplace_back();
+        item->object = o;
+        item->renderer = o->addComponent<MeshRenderer>();
         cursor_ = 0;
     }
-    if (!o) {
+    if (!item) {
         cursor_ %= n;
-        o = items_[cursor_++].get();
+        item = &items_[cursor_++];
+    }
+    Object* o = item->object.get();
+    MeshRenderer* r = item->renderer.get();
+    if (!o || !r) {  // destroyed under us (a parent that went): start again without it
+        items_.erase(items_.begin() + (item - items_.data()));
+        return show(engine, look, position, rotation, scale, parent);
     }
     if (o->parent() != parent) o->setParent(parent, false);
-    auto* renderer = o->getComponent<MeshRenderer>();
-    renderer->mesh.ptr = look.mesh;
-    renderer->material.ptr = look.material;
-    auto* life = o->getComponent<EffectLifetime>();
-    life->lifetime = look.lifetime;
-    life->endScale = look.endScale;
-    life->shrinkFrom = look.shrinkFrom;
+    r->mesh.ptr = look.mesh;
+    r->material.ptr = look.material;
     if (parent) {
         o->setLocalPosition(position);
         o->setLocalRotation(rotation);
@@ -48,22 +45,57 @@ Object* EffectPool::show(Engine& engine, const EffectLook& look, Vec3 position, 
         o->setRotation(rotation);
     }
     o->setLocalScale(scale);
-    if (o->activeSelf())
-        life->restart();
-    else
-        o->setActive(true);
+    item->start = engine.time().time;
+    item->lifetime = look.lifetime;
+    item->shrinkFrom = look.shrinkFrom;
+    item->scale = scale;
+    item->endScale = look.endScale;
+    item->showing = true;
     return o;
+}
+
+void EffectPool::hide(Item& item) {
+    item.showing = false;
+    if (MeshRenderer* r = item.renderer.get()) r->mesh.ptr = nullptr;
+}
+
+void EffectPool::update(double now) {
+    // Drop what the scene destroyed under us (a parent that went, a scene change).
+    std::erase_if(items_, [](const Item& i) { return !i.object || !i.renderer; });
+    for (Item& item : items_) {
+        if (!item.showing) continue;
+        Object* o = item.object.get();
+        const float age = static_cast<float>(now - item.start);
+        if (age >= item.lifetime) {
+            hide(item);
+            continue;
+        }
+        const bool grows = item.endScale != Vec3::one();
+        const float t = item.lifetime > 0 ? age / item.lifetime : 1.0f;
+        const bool shrinks = item.shrinkFrom < 1 && t > item.shrinkFrom;
+        if (!grows && !shrinks) continue;  // most of an impact mark's life: nothing to do
+        Vec3 s = scale(item.scale, lerp(Vec3::one(), item.endScale, t));
+        if (shrinks) s = s * (1 - (t - item.shrinkFrom) / (1 - item.shrinkFrom));
+        o->setLocalScale(s);
+    }
 }
 
 std::size_t EffectPool::showing() const {
     std::size_t n = 0;
-    for (const Ref<Object>& r : items_) n += r && r->activeSelf() ? 1 : 0;
+    for (const Item& i : items_) n += i.showing && i.object ? 1 : 0;
     return n;
 }
 
+bool EffectPool::isShowing(const Object* effect) const {
+    for (const Item& i : items_) {
+        if (i.object.get() == effect) return i.showing;
+    }
+    return false;
+}
+
 void EffectPool::destroyAll(Engine& engine) {
-    for (const Ref<Object>& r : items_) {
-        if (Object* o = r.get()) engine.destroy(o);
+    for (const Item& i : items_) {
+        if (Object* o = i.object.get()) engine.destroy(o);
     }
     items_.clear();
 }

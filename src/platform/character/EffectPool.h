@@ -1,7 +1,9 @@
 #pragma once
 // A weapon's own supply of short-lived effect objects (flashes, tracers, impact marks): each is a mesh
-// with an EffectLifetime that deactivates it when its time is up, and the pool hands it out again.
-// When every one is showing, the oldest is taken. The weapon destroys its pool with itself.
+// shown for its lifetime in game time, scaling and shrinking as it goes, then hidden until the pool
+// hands it out again; when every one is showing, the oldest is taken. A hidden effect keeps its object
+// and renderer and only drops its mesh, so a burst of fire does not churn the renderer lists. The
+// weapon animates its pools every frame and destroys them with itself.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -12,12 +14,14 @@
 
 namespace cb {
 
+class MeshRenderer;
+
 struct EffectLook {
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;
     float lifetime = 0.05f;
-    Vec3 endScale{1, 1, 1};
-    float shrinkFrom = 1;
+    Vec3 endScale{1, 1, 1};  // times the starting scale, reached at the end
+    float shrinkFrom = 1;    // from this fraction of the lifetime on it shrinks to nothing; 1: never
 };
 
 class EffectPool {
@@ -31,15 +35,29 @@ class EffectPool {
     // no material: that effect is switched off.
     Object* show(Engine& engine, const EffectLook& look, Vec3 position, Quat rotation, Vec3 scale,
                  Object* parent = nullptr);
+    // Scales what is showing to game time `now` and hides what has had its time.
+    void update(double now);
     void destroyAll(Engine& engine);
-    // Effects made so far (showing or idle), for tests.
+
+    // Effects made so far (showing or hidden), and how many show.
     std::size_t size() const { return items_.size(); }
     std::size_t showing() const;
+    bool isShowing(const Object* effect) const;
 
   private:
+    struct Item {
+        Ref<Object> object;
+        Ref<MeshRenderer> renderer;
+        double start = 0;
+        float lifetime = 0, shrinkFrom = 1;
+        Vec3 scale, endScale;
+        bool showing = false;
+    };
+    void hide(Item& item);
+
     std::string name_;
     std::size_t capacity_;
-    std::vector<Ref<Object>> items_;
+    std::vector<Item> items_;
     std::size_t cursor_ = 0;
 };
 

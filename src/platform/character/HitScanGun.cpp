@@ -115,6 +115,12 @@ void HitScanGun::showEffects(const Shot& shot) {
     }
 }
 
+void HitScanGun::onFrame() {
+    Weapon::onFrame();
+    const double t = now();
+    for (EffectPool* p : {&flashes_, &tracers_, &marks_, &sparks_}) p->update(t);
+}
+
 void HitScanGun::onDestroy() {
     Engine& e = engine();
     for (EffectPool* p : {&flashes_, &tracers_, &marks_, &sparks_}) p->destroyAll(e);

@@ -41,11 +41,14 @@ class HitScanGun : public Weapon {
 
     static void describe(Type<HitScanGun>& t);
     bool fire(const Vec3& target) override;
+    void onFrame() override;
     void onDestroy() override;
 
     const Shot& lastShot() const { return lastShot_; }
     int shotsFired() const { return shots_; }
     const EffectPool& impactMarks() const { return marks_; }
+    const EffectPool& tracers() const { return tracers_; }
+    const EffectPool& flashes() const { return flashes_; }
 
   private:
     Vec3 scatter(Vec3 direction) const;
@@ -55,8 +58,8 @@ class HitScanGun : public Weapon {
     Shot lastShot_;
     int shots_ = 0;
     EffectLook flashLook_, tracerLook_, markLook_, sparkLook_;
-    EffectPool flashes_{"MuzzleFlash", 2}, tracers_{"Tracer", 6}, marks_{"ImpactMark", 24},
-        sparks_{"Spark", 4};
+    EffectPool flashes_{"MuzzleFlash", 2}, tracers_{"Tracer", 4}, marks_{"ImpactMark", 16},
+        sparks_{"Spark", 3};
 };
 
 }  // namespace cb

@@ -34,6 +34,11 @@ bool RocketLauncher::fire(const Vec3& target) {
     return true;
 }
 
+void RocketLauncher::onFrame() {
+    Weapon::onFrame();
+    flashes_.update(now());
+}
+
 void RocketLauncher::onDestroy() {
     flashes_.destroyAll(engine());
 }

@@ -20,6 +20,7 @@ class RocketLauncher : public Weapon {
     }
     static void describe(Type<RocketLauncher>& t);
     bool fire(const Vec3& target) override;
+    void onFrame() override;
     void onDestroy() override;
 
     // The rocket that left last, while it flies.

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/character/CharacterFixture.h"
 #include "platform/engine/Random.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace cbtest {
 namespace {
@@ -158,9 +159,13 @@ TEST_F(Weapons, ShotsShowPooledEffectsAndPlayTheirSounds) {
     const std::size_t mark = audio->mark();
 
     ASSERT_TRUE(g->fire({0, 1, 10}));
+    // Hidden effects keep their objects and drop their meshes.
     auto showing = [&](const std::string& name) {
         int n = 0;
-        for (cb::Object* o : engine->objects()) n += o->name() == name && o->activeInHierarchy();
+        for (cb::Object* o : engine->objects()) {
+            const auto* r = o->getComponent<cb::MeshRenderer>();
+            n += o->name() == name && o->activeInHierarchy() && r && r->mesh;
+        }
         return n;
     };
     EXPECT_EQ(showing("MuzzleFlash"), 1);
@@ -185,9 +190,10 @@ TEST_F(Weapons, ShotsShowPooledEffectsAndPlayTheirSounds) {
         ASSERT_TRUE(g->fire({0, 1, 10}));
         frames(1);
     }
-    EXPECT_EQ(g->impactMarks().size(), 24u);
-    EXPECT_LE(showing("ImpactMark"), 24);
-    EXPECT_LE(showing("Tracer"), 6);
+    EXPECT_EQ(g->impactMarks().size(), 16u);
+    EXPECT_EQ(showing("ImpactMark"), 16);
+    EXPECT_LE(g->tracers().size(), 4u);
+    EXPECT_EQ(g->flashes().size(), 2u);
 
     // Without materials a gun shows nothing; destroying a gun takes its effects with it.
     engine->destroy(&g->object());
