@@ -148,9 +148,9 @@ void BM_Shots_Pack(benchmark::State& state) {
         shots += kShots;
     }
     state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(shots);
-    state.counters["us_per_shot"] =
-        benchmark::Counter(static_cast<double>(shots), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                           benchmark::Counter::kIs1000);
+    state.counters["us_per_shot"] = benchmark::Counter(
+        static_cast<double>(shots), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+        benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_Shots_Pack)->Arg(1)->ArgName("effects")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Shots_Pack)->Arg(0)->ArgName("effects")->Unit(benchmark::kMicrosecond);
@@ -164,9 +164,9 @@ void BM_Shots_RaysOnly(benchmark::State& state) {
         shots += kShots;
     }
     state.counters["hit_share"] = static_cast<double>(solid) / static_cast<double>(shots);
-    state.counters["us_per_shot"] =
-        benchmark::Counter(static_cast<double>(shots), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                           benchmark::Counter::kIs1000);
+    state.counters["us_per_shot"] = benchmark::Counter(
+        static_cast<double>(shots), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+        benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_Shots_RaysOnly)->Unit(benchmark::kMicrosecond);
 
@@ -218,8 +218,9 @@ class Summary : public benchmark::ConsoleReporter {
         }
         std::printf("%-30s %.2f us per shot\n", plain.c_str(), seconds[plain] / kShots);
         if (gInTurn.count("ratio")) {
-            std::printf("%-30s pack / plain ray casts = %.2f (target at most 1.2), %.2f us per shot, in turn\n",
-                        "shots with effects", gInTurn["ratio"], gInTurn["us_per_shot"]);
+            std::printf(
+                "%-30s pack / plain ray casts = %.2f (target at most 1.2), %.2f us per shot, in turn\n",
+                "shots with effects", gInTurn["ratio"], gInTurn["us_per_shot"]);
         }
     }
     std::map<std::string, double> seconds;
