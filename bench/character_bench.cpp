@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/AnimTypes.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/backend/Presentation.h"
 #include "platform/character/CharacterTypes.h"
 #include "platform/character/HitScanGun.h"
@@ -25,6 +27,8 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
 
 using namespace cb;
 
@@ -46,7 +50,10 @@ struct Range {
     Range() {
         Log::setEcho(false);
         registerEngineTypes();
-        registerPresentationTypes();
+        registerRenderTypes();
+        registerUiTypes();
+        registerAudioTypes();
+        registerAnimTypes();
         registerPhysicsTypes();
         registerCharacterTypes();
         world = &installPhysics(engine);

@@ -1,8 +1,6 @@
 #pragma once
 
 namespace cb {
-
-// Registers the minimap pack's components, once.
+// Registers the minimap pack's Minimap and MinimapItem, once.
 void registerMinimapTypes();
-
 }  // namespace cb

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/character/CharacterFixture.h"
+#include "CharacterFixture.h"
 #include "platform/character/Rocket.h"
 #include "platform/physics/Rigidbody.h"
 

@@ -1,8 +1,8 @@
 #include <cmath>
 #include <functional>
 
+#include "CharacterFixture.h"
 #include "platform/anim/Animator.h"
-#include "platform/character/CharacterFixture.h"
 #include "platform/character/CharacterModel.h"
 #include "platform/character/PoseDriver.h"
 

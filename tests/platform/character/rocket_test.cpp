@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/character/CharacterFixture.h"
+#include "CharacterFixture.h"
 #include "platform/character/RocketLauncher.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"

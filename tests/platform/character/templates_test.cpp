@@ -1,7 +1,7 @@
+#include "CharacterFixture.h"
 #include "platform/anim/Animator.h"
 #include "platform/character/AIController.h"
 #include "platform/character/Attacker.h"
-#include "platform/character/CharacterFixture.h"
 #include "platform/character/CharacterHealth.h"
 #include "platform/character/CharacterModel.h"
 #include "platform/character/CharacterMotor.h"
@@ -32,10 +32,10 @@ TEST_F(ShippedTemplates, EveryModelIsAPersonOfJointedPartsWithALook) {
         ASSERT_NE(m, nullptr);
         auto* driver = m->getComponent<cb::PoseDriver>();
         ASSERT_NE(driver, nullptr);
-        for (const cb::Ref<cb::Object>* joint : {&driver->hips, &driver->spine, &driver->head, &driver->upperArmL,
-                                                 &driver->lowerArmL, &driver->upperArmR, &driver->lowerArmR,
-                                                 &driver->upperLegL, &driver->lowerLegL, &driver->upperLegR,
-                                                 &driver->lowerLegR, &driver->handR}) {
+        for (const cb::Ref<cb::Object>* joint :
+             {&driver->hips, &driver->spine, &driver->head, &driver->upperArmL, &driver->lowerArmL,
+              &driver->upperArmR, &driver->lowerArmR, &driver->upperLegL, &driver->lowerLegL,
+              &driver->upperLegR, &driver->lowerLegR, &driver->handR}) {
             ASSERT_TRUE(*joint);
             bool inside = false;
             for (const cb::Object* p = joint->get(); p; p = p->parent()) inside = inside || p == m;

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CharacterFixture.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/character/CharacterFixture.h"
 #include "platform/engine/Random.h"
 #include "platform/render/MeshRenderer.h"
 

@@ -4,13 +4,17 @@
 
 #include <memory>
 
+#include "platform/anim/AnimTypes.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/backend/Presentation.h"
 #include "platform/engine/Binding.h"
 #include "platform/engine/Engine.h"
 #include "platform/minimap/MinimapItem.h"
 #include "platform/minimap/MinimapTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiTypes.h"
 
 namespace cbtest {
 namespace {
@@ -22,7 +26,10 @@ class MinimapTest : public ::testing::Test {
     void SetUp() override {
         cb::Log::setEcho(false);
         cb::registerEngineTypes();
-        cb::registerPresentationTypes();
+        cb::registerRenderTypes();
+        cb::registerUiTypes();
+        cb::registerAudioTypes();
+        cb::registerAnimTypes();
         cb::registerMinimapTypes();
         engine = std::make_unique<cb::Engine>();
         cb::installNullPresentation(*engine);
