@@ -46,6 +46,7 @@ Object* EffectPool::show(Engine& engine, const EffectLook& look, Vec3 position, 
     }
     o->setLocalScale(scale);
     item->start = engine.time().time;
+    item->frame = engine.time().frameCount;
     item->lifetime = look.lifetime;
     item->shrinkFrom = look.shrinkFrom;
     item->scale = scale;
@@ -59,14 +60,16 @@ void EffectPool::hide(Item& item) {
     if (MeshRenderer* r = item.renderer.get()) r->mesh.ptr = nullptr;
 }
 
-void EffectPool::update(double now) {
+void EffectPool::update(const Engine& engine) {
+    const double now = engine.time().time;
+    const long long frame = engine.time().frameCount;
     // Drop what the scene destroyed under us (a parent that went, a scene change).
     std::erase_if(items_, [](const Item& i) { return !i.object || !i.renderer; });
     for (Item& item : items_) {
         if (!item.showing) continue;
         Object* o = item.object.get();
         const float age = static_cast<float>(now - item.start);
-        if (age >= item.lifetime) {
+        if (age >= item.lifetime && frame != item.frame) {
             hide(item);
             continue;
         }

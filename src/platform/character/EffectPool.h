@@ -35,8 +35,9 @@ class EffectPool {
     // no material: that effect is switched off.
     Object* show(Engine& engine, const EffectLook& look, Vec3 position, Quat rotation, Vec3 scale,
                  Object* parent = nullptr);
-    // Scales what is showing to game time `now` and hides what has had its time.
-    void update(double now);
+    // Scales what is showing to the engine's game time and hides what has had its time, but never in
+    // the frame it was shown: at a low frame rate a flash still shows in the one frame it fired.
+    void update(const Engine& engine);
     void destroyAll(Engine& engine);
 
     // Effects made so far (showing or hidden), and how many show.
@@ -49,6 +50,7 @@ class EffectPool {
         Ref<Object> object;
         Ref<MeshRenderer> renderer;
         double start = 0;
+        long long frame = 0;  // the frame it was shown in
         float lifetime = 0, shrinkFrom = 1;
         Vec3 scale, endScale;
         bool showing = false;

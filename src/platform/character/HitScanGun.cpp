@@ -84,7 +84,7 @@ bool HitScanGun::fire(const Vec3& target) {
 
 void HitScanGun::showEffects(const Shot& shot) {
     if (!flashLook_.mesh) {
-        flashLook_ = {primitive("sphere"), nullptr, 0.05f, {1.6f, 1.6f, 1.3f}, 1};
+        flashLook_ = {primitive("sphere"), nullptr, 0.05f, {1.4f, 1.4f, 1.2f}, 0.6f};
         tracerLook_ = {primitive("box"), nullptr, 0.05f, {0.3f, 0.3f, 1}, 1};
         markLook_ = {primitive("sphere"), nullptr, impactTime, {1, 1, 1}, 0.9f};
         sparkLook_ = {primitive("sphere"), nullptr, 0.08f, {2.2f, 2.2f, 2.2f}, 0.5f};
@@ -98,7 +98,7 @@ void HitScanGun::showEffects(const Shot& shot) {
     Object* mouth = muzzle ? muzzle.get() : &object();
     // A different turn of the flash each shot, without drawing on the random numbers aiming uses.
     const Quat roll = Quat::euler(0, 0, static_cast<float>((shots_ * 53) % 360));
-    flashes_.show(e, flashLook_, {0, 0, flashSize * 0.4f}, roll, Vec3{1, 1, 1.6f} * flashSize, mouth);
+    flashes_.show(e, flashLook_, {0, 0, flashSize}, roll, Vec3{1, 1, 2.4f} * flashSize, mouth);
 
     const float skip = std::min(0.4f, distance(shot.origin, shot.end) * 0.5f);
     const Vec3 from = shot.origin + shot.direction * skip;
@@ -117,8 +117,7 @@ void HitScanGun::showEffects(const Shot& shot) {
 
 void HitScanGun::onFrame() {
     Weapon::onFrame();
-    const double t = now();
-    for (EffectPool* p : {&flashes_, &tracers_, &marks_, &sparks_}) p->update(t);
+    for (EffectPool* p : {&flashes_, &tracers_, &marks_, &sparks_}) p->update(engine());
 }
 
 void HitScanGun::onDestroy() {

@@ -27,7 +27,7 @@ class HitScanGun : public Weapon {
     AssetRef<Material> tracerMaterial;  // unset: no tracer
     AssetRef<Material> impactMaterial;  // unset: no impact mark
     AssetRef<AudioClip> impactSound;
-    float flashSize = 0.25f;
+    float flashSize = 0.12f;
     float tracerWidth = 0.025f;
     float impactSize = 0.12f;
     float impactTime = 8;  // seconds an impact mark stays

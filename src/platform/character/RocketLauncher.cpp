@@ -36,7 +36,7 @@ bool RocketLauncher::fire(const Vec3& target) {
 
 void RocketLauncher::onFrame() {
     Weapon::onFrame();
-    flashes_.update(now());
+    flashes_.update(engine());
 }
 
 void RocketLauncher::onDestroy() {
