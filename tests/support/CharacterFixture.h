@@ -50,9 +50,9 @@ class CharacterTest : public ::testing::Test {
         cb::registerCharacterTypes();
         cb::registerMinimapTypes();
         if (!cb::registry().find<HitLog>()) cb::registry().add<HitLog>("CharacterTestHitLog");
-        cb::Assets::get().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
-        cb::setTemplateFolder(CELLBLOCK_SOURCE_DIR "/assets/templates");
         engine = std::make_unique<cb::Engine>();
+        engine->assets().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
+        cb::setTemplateFolder(*engine, CELLBLOCK_SOURCE_DIR "/assets/templates");
         world = &cb::installPhysics(*engine);
         cb::installNullPresentation(*engine);
     }

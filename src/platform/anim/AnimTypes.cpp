@@ -17,9 +17,8 @@ void registerAnimTypes() {
     r.add<Animator>("Animator");
     r.add<Animation>("Animation");
 
-    Assets& a = Assets::get();
-    a.addLoader(typeid(AnimationClip), loadAnimationClipAsset);
-    a.addLoader(typeid(AnimatorController), loadAnimatorControllerAsset);
+    Assets::addLoader(typeid(AnimationClip), loadAnimationClipAsset);
+    Assets::addLoader(typeid(AnimatorController), loadAnimatorControllerAsset);
 }
 
 }  // namespace cb

@@ -153,8 +153,8 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& text, std
     return readAssetFile<AnimationClip>(text, error);
 }
 
-std::shared_ptr<Asset> loadAnimationClipAsset(const std::string& path, std::string* error) {
-    auto clip = Assets::get().parseFile(path, error, [](const std::string& text, std::string* why) {
+std::shared_ptr<Asset> loadAnimationClipAsset(Assets& assets, const std::string& path, std::string* error) {
+    auto clip = assets.parseFile(path, error, [](const std::string& text, std::string* why) {
         return AnimationClip::parse(text, why);
     });
     if (!clip) return nullptr;

@@ -165,8 +165,9 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
     return readAssetFile<AnimatorController>(text, error);
 }
 
-std::shared_ptr<Asset> loadAnimatorControllerAsset(const std::string& path, std::string* error) {
-    return Assets::get().parseFile(path, error, [](const std::string& text, std::string* why) {
+std::shared_ptr<Asset> loadAnimatorControllerAsset(Assets& assets, const std::string& path,
+                                                   std::string* error) {
+    return assets.parseFile(path, error, [](const std::string& text, std::string* why) {
         return AnimatorController::parse(text, why);
     });
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/engine/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -24,17 +23,11 @@ void HitScanGun::describe(Type<HitScanGun>& t) {
         .field("impactTime", &HitScanGun::impactTime);
 }
 
-namespace {
-std::shared_ptr<Mesh> primitive(const char* name) {
-    return Assets::get().load<Mesh>(std::string("primitives/") + name);
-}
-}  // namespace
-
 Vec3 HitScanGun::scatter(Vec3 d) const {
     if (!(spread > 0)) return d;
     // Uniform over the cone's disc: the square root keeps shots from bunching at the centre.
-    const float off = spread * std::sqrt(Random::value()) * kDeg2Rad;
-    const float around = Random::range(0.0f, 360.0f) * kDeg2Rad;
+    const float off = spread * std::sqrt(random().value()) * kDeg2Rad;
+    const float around = random().range(0.0f, 360.0f) * kDeg2Rad;
     Vec3 side = cross(Vec3::up(), d);
     if (side.lengthSquared() < 1e-6f) side = Vec3::right();
     side = side.normalized();
@@ -84,6 +77,9 @@ bool HitScanGun::fire(const Vec3& target) {
 
 void HitScanGun::showEffects(const Shot& shot) {
     if (!flashLook_.mesh) {
+        auto primitive = [&](const char* name) {
+            return engine().assets().load<Mesh>(std::string("primitives/") + name);
+        };
         flashLook_ = {primitive("sphere"), nullptr, 0.05f, {1.4f, 1.4f, 1.2f}, 0.6f};
         tracerLook_ = {primitive("box"), nullptr, 0.05f, {0.3f, 0.3f, 1}, 1};
         markLook_ = {primitive("sphere"), nullptr, impactTime, {1, 1, 1}, 0.9f};

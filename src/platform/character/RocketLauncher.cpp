@@ -27,7 +27,7 @@ bool RocketLauncher::fire(const Vec3& target) {
     if (auto* body = r->getComponent<Rigidbody>()) body->velocity = dir * speed;
     playSound(shotSound, origin);
     if (!flashLook_.mesh)
-        flashLook_ = {Assets::get().load<Mesh>("primitives/sphere"), nullptr, 0.08f, {2, 2, 1.5f}, 0.5f};
+        flashLook_ = {engine().assets().load<Mesh>("primitives/sphere"), nullptr, 0.08f, {2, 2, 1.5f}, 0.5f};
     flashLook_.material = flashMaterial.ptr;
     flashes_.show(engine(), flashLook_, {0, 0, flashSize * 0.5f}, Quat::identity(),
                   Vec3{1, 1, 1.5f} * flashSize, muzzle ? muzzle.get() : &object());

@@ -23,11 +23,10 @@ void registerRenderTypes() {
     r.add<Camera>("Camera");
     r.add<Light>("Light");
 
-    Assets& a = Assets::get();
-    a.addLoader(typeid(Material), loadMaterialAsset);
-    a.addLoader(typeid(Texture), loadTextureAsset);
-    a.addLoader(typeid(Sprite), loadSpriteAsset);
-    a.addLoader(typeid(Mesh), loadMeshAsset);
+    Assets::addLoader(typeid(Material), loadMaterialAsset);
+    Assets::addLoader(typeid(Texture), loadTextureAsset);
+    Assets::addLoader(typeid(Sprite), loadSpriteAsset);
+    Assets::addLoader(typeid(Mesh), loadMeshAsset);
 }
 
 }  // namespace cb

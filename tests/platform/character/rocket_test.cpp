@@ -18,9 +18,9 @@ class Rockets : public CharacterTest {
     // and an explosion that is an empty object named "Boom".
     std::shared_ptr<cb::Template> rocketTemplate() {
         boom = std::make_shared<cb::CodeTemplate>(
-            [this](cb::Object* parent) { return engine->createObject("Boom", parent); });
-        return std::make_shared<cb::CodeTemplate>([this](cb::Object* parent) {
-            cb::Object* r = engine->createObject("Rocket", parent);
+            [](cb::Engine& e, cb::Object* parent) { return e.createObject("Boom", parent); });
+        return std::make_shared<cb::CodeTemplate>([this](cb::Engine& e, cb::Object* parent) {
+            cb::Object* r = e.createObject("Rocket", parent);
             r->addComponent<cb::Rigidbody>()->useGravity = false;
             r->addComponent<cb::SphereCollider>()->radius = 0.1f;
             auto* rocket = r->addComponent<cb::Rocket>();

@@ -18,7 +18,7 @@ class ShippedTemplates : public CharacterTest {
   public:
     cb::Object* copy(const std::string& name) {
         std::string error;
-        auto tpl = cb::Templates::get().find(name, &error);
+        auto tpl = engine->templates().find(name, &error);
         EXPECT_TRUE(tpl) << error;
         return tpl ? engine->instantiate(*tpl, {}, cb::Quat::identity()) : nullptr;
     }

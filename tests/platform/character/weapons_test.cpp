@@ -3,7 +3,6 @@
 
 #include "CharacterFixture.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/engine/Random.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace cbtest {
@@ -132,9 +131,9 @@ TEST_F(Weapons, SpreadStaysInItsConeAndRepeatsWithTheSeed) {
         }
         return out;
     };
-    cb::Random::seed(99);
+    engine->random().seed(99);
     const std::vector<Vec3> first = volley(4);
-    cb::Random::seed(99);
+    engine->random().seed(99);
     const std::vector<Vec3> again = volley(4);
     EXPECT_EQ(first, again);
     float widest = 0;
