@@ -1,6 +1,6 @@
 #pragma once
-// What a weapon tells the object it hit, as the message "OnHit" (riding as a Value of kind Data, alive
-// for the duration of the call): where and how hard it was hit, and by whom.
+// What a hit on a character or a target carries: delivered to the components of the object hit as the
+// message "OnHit", riding as a Value of kind Data (it lives for the length of the call).
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 
@@ -11,11 +11,12 @@ template <class T>
 class Type;
 
 struct HitInfo {
-    Vec3 point;        // where the shot or the blast met the object
-    Vec3 normal;       // of the surface hit, pointing back towards the shooter (blasts: away from the centre)
-    float damage = 0;  // after any falloff
-    Ref<Object> attacker;  // the character that fired (the weapon itself when nobody holds it)
-    Ref<Object> target;    // the object that was hit
+    Vec3 point;   // where it landed
+    Vec3 normal;  // of the surface hit, pointing back at the attacker's side (a blast: away from it)
+    float damage = 0;
+    Ref<Object> attacker;  // the object that fired; may be gone by the time it lands
+    Ref<Object> target;    // the object hit
+
     static void describe(Type<HitInfo>& t);
 };
 

@@ -15,6 +15,7 @@ void Minimap::describe(Type<Minimap>& t) {
         .field("panel", &Minimap::panel)
         .field("range", &Minimap::range)
         .field("heading", &Minimap::heading)
+        .field("headingFrameSize", &Minimap::headingFrameSize)
         .field("headingSize", &Minimap::headingSize)
         .field("headingColor", &Minimap::headingColor);
 }
@@ -128,13 +129,17 @@ void Minimap::placeArrow() {
     if (strip != framesOf_) {
         framesOf_ = strip;
         frames_.clear();
-        const float h = strip ? strip->height : 0;
-        const int n = h > 0 ? static_cast<int>(strip->width / h) : 0;
-        for (int i = 0; i < n; ++i) {
-            auto f = std::make_shared<Sprite>(*strip);
-            f->x = strip->x + h * static_cast<float>(i);
-            f->width = h;
-            frames_.push_back(std::move(f));
+        const float size = headingFrameSize;
+        const int across = strip && size > 0 ? static_cast<int>(strip->width / size) : 0;
+        const int down = strip && size > 0 ? static_cast<int>(strip->height / size) : 0;
+        for (int row = 0; row < down; ++row) {
+            for (int col = 0; col < across; ++col) {
+                auto f = std::make_shared<Sprite>(*strip);
+                f->x = strip->x + size * static_cast<float>(col);
+                f->y = strip->y + size * static_cast<float>(row);
+                f->width = f->height = size;
+                frames_.push_back(std::move(f));
+            }
         }
     }
     auto* img = a->getComponent<Image>();

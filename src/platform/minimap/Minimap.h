@@ -21,8 +21,10 @@ class Minimap : public Component {
     Ref<Object> target;
     Ref<RectTransform> panel;  // unset: nothing is drawn (the markers are still worked out)
     float range = 40;
-    // A strip of square arrow pictures, one per heading, starting at north and turning clockwise.
+    // A sheet of square arrow pictures of headingFrameSize pixels, one per heading, read row by row,
+    // starting at north and turning clockwise.
     AssetRef<Sprite> heading;
+    float headingFrameSize = 32;
     float headingSize = 22;
     Color headingColor = Color::white();
 

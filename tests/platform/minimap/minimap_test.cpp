@@ -138,8 +138,8 @@ TEST_F(MinimapTest, HiddenDisabledAndDestroyedItemsLeaveTheMap) {
 }
 
 TEST_F(MinimapTest, TheArrowShowsTheTargetsHeading) {
-    // A strip of 16 pictures, 32 pixels square.
-    auto texture = cb::Texture::fromPixels(16 * 32, 32, std::vector<std::uint8_t>(16 * 32 * 32 * 4, 255));
+    // A sheet of 16 pictures, 32 pixels square, four to a row.
+    auto texture = cb::Texture::fromPixels(4 * 32, 4 * 32, std::vector<std::uint8_t>(16 * 32 * 32 * 4, 255));
     map->heading.ptr = cb::Sprite::of(texture);
     struct Case {
         float yaw;
@@ -154,8 +154,10 @@ TEST_F(MinimapTest, TheArrowShowsTheTargetsHeading) {
         EXPECT_EQ(map->headingFrame(), c.frame) << c.yaw;
         const cb::Sprite* shownSprite = map->arrow()->getComponent<cb::Image>()->sprite.get();
         ASSERT_NE(shownSprite, nullptr);
-        EXPECT_FLOAT_EQ(shownSprite->x, 32.0f * static_cast<float>(c.frame));
+        EXPECT_FLOAT_EQ(shownSprite->x, 32.0f * static_cast<float>(c.frame % 4));
+        EXPECT_FLOAT_EQ(shownSprite->y, 32.0f * static_cast<float>(c.frame / 4));
         EXPECT_FLOAT_EQ(shownSprite->width, 32);
+        EXPECT_FLOAT_EQ(shownSprite->height, 32);
     }
     EXPECT_EQ(map->arrow()->parent(), &panel->object());
     EXPECT_TRUE(map->arrow()->activeSelf());
