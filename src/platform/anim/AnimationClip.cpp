@@ -137,19 +137,6 @@ void AnimationClip::onRead(RecordRead& r) {
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& text, std::string* error) {
-    // The tables register themselves with the first file read.
-    static const bool registered = [] {
-        Registry& r = registry();
-        if (!r.findEnum(typeid(WrapMode))) {
-            r.addEnum<WrapMode>(
-                "WrapMode", {{"Default", 0}, {"Once", 1}, {"Loop", 2}, {"PingPong", 3}, {"ClampForever", 4}});
-        }
-        r.add<Keyframe>("Keyframe");
-        r.add<AnimationCurve>("AnimationCurve");
-        r.add<AnimationClip>("AnimationClip");
-        return true;
-    }();
-    (void)registered;
     return readAssetFile<AnimationClip>(text, error);
 }
 

@@ -8,10 +8,15 @@
 #include "platform/character/EffectLifetime.h"
 #include "platform/character/HitInfo.h"
 #include "platform/character/HitScanGun.h"
+#include "platform/character/InputBinding.h"
 #include "platform/character/PlayerController.h"
 #include "platform/character/PoseDriver.h"
 #include "platform/character/Rocket.h"
 #include "platform/character/RocketLauncher.h"
+#include "platform/character/ThirdPersonCamera.h"
+#include "platform/character/TouchButton.h"
+#include "platform/character/TouchLookPad.h"
+#include "platform/character/TouchStick.h"
 #include "platform/character/Weapon.h"
 
 namespace cb {
@@ -22,17 +27,23 @@ void registerCharacterTypes() {
     done = true;
     Registry& r = registry();
     r.add<HitInfo>("HitInfo");
-    r.add<CharacterMotor>("CharacterMotor");
-    r.add<PlayerController>("PlayerController");
-    r.add<CharacterHealth>("CharacterHealth");
-    r.add<AIController>("AIController");
+    r.add<InputBinding>("InputBinding");
     r.add<Weapon>("Weapon");
+    r.add<PlayerController>("PlayerController");
+    r.add<AIController>("AIController");
+    r.add<CharacterMotor>("CharacterMotor");
+    r.add<ThirdPersonCamera>("ThirdPersonCamera");
+    r.add<CharacterHealth>("CharacterHealth");
+    r.add<TouchStick>("TouchStick");
+    r.add<TouchLookPad>("TouchLookPad");
+    r.add<TouchButton>("TouchButton");
     r.add<HitScanGun>("HitScanGun");
     r.add<RocketLauncher>("RocketLauncher");
     r.add<Rocket>("Rocket");
     r.add<Attacker>("Attacker");
     r.add<EffectLifetime>("EffectLifetime");
     r.add<CharacterModel>("CharacterModel");
+    // After the motors: a model is posed from what its motor wrote on the animator this frame.
     r.add<PoseDriver>("PoseDriver");
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/character/CharacterMotor.h"
 #include "platform/character/Weapon.h"
 
 namespace cb {
@@ -78,6 +79,23 @@ void PoseDriver::holdWeapons() {
     }
 }
 
+bool PoseDriver::showWeapons() {
+    Object* hand = handR.get();
+    if (!hand) return false;
+    // With a motor, only the weapon it has in hand shows (none while a change is under way);
+    // without one, every weapon that is held.
+    const Object* character = object().parent();
+    const CharacterMotor* motor = character ? character->getComponent<CharacterMotor>() : nullptr;
+    const Weapon* inHand = motor ? motor->weaponInHand() : nullptr;
+    bool armed = false;
+    for (Weapon* w : hand->getComponentsInChildren<Weapon>(true)) {
+        const bool show = motor ? w == inHand : w->isHeld();
+        if (w->object().activeSelf() != show) w->object().setActive(show);
+        armed = armed || show;
+    }
+    return armed;
+}
+
 void PoseDriver::onLateFrame() {
     pose(engine().time().deltaTime);
 }
@@ -142,17 +160,13 @@ void PoseDriver::pose(float dt) {
 
     // Arms: swing against the legs; a gun in hand sits at the ready, aiming brings it up to the eye,
     // carrying lifts both arms over the shoulders.
-    Object* hand = handR.get();
-    armed_ = false;
-    if (hand) {
-        for (Weapon* w : hand->getComponentsInChildren<Weapon>()) armed_ = armed_ || w->isHeld();
-    }
+    const bool armed = showWeapons();
     const float armAmp = (22 * walk + 30 * run) * grounded;
     const float out = 6 + 20 * b.air + 50 * b.fall + 10 * b.flinch;
     const float elbow = -(12 + 10 * walk + 70 * run) * live;
     Angles armL{armAmp * swing, 0, -out}, armR{-armAmp * swing, 0, out};
     Angles foreL{elbow, 0, 0}, foreR{elbow, 0, 0};
-    if (armed_) {
+    if (armed) {
         armR = mix(armR, {-30 - armAmp * 0.3f * swing, -20, 4}, live);
         foreR = mix(foreR, {-70, 0, 0}, live);
     }

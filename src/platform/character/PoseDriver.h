@@ -6,7 +6,8 @@
 // same every time. Joints are the model's pivots: rotations are set on them, the meshes hang below.
 //
 // On start, the weapons the character carries elsewhere in its tree move into the right hand, grip in
-// the hand and barrel along the forearm.
+// the hand and barrel along the forearm. Of those, only the one its motor has in hand shows (every held
+// one when the character has no motor).
 #include <array>
 
 #include "platform/anim/Animator.h"
@@ -43,12 +44,12 @@ class PoseDriver : public Component {
 
   private:
     void holdWeapons();
+    bool showWeapons();
     Animator* findAnimator() const;
 
     Blend blend_;
     float phase_ = 0;
     float clock_ = 0;
-    bool armed_ = false;
 };
 
 }  // namespace cb

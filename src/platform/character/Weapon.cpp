@@ -25,11 +25,7 @@ void Weapon::describe(Type<Weapon>& t) {
 
 void Weapon::setHeld(bool held) {
     held_ = held;
-    if (held) {
-        drawnAt_ = now() + drawTime;
-    } else {
-        reloading_ = false;
-    }
+    if (!held) reloading_ = false;
 }
 
 void Weapon::Fire() {
@@ -50,8 +46,7 @@ void Weapon::Reload() {
 
 bool Weapon::ready() const {
     if (!held_ || reloading_ || ammo <= 0) return false;
-    const double t = engine().time().time;
-    return t >= drawnAt_ && t >= nextShot_;
+    return engine().time().time >= nextShot_;
 }
 
 Vec3 Weapon::muzzlePosition() const {

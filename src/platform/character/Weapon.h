@@ -2,8 +2,8 @@
 // What a character motor holds in its weapon slots. The motor only asks; the weapon keeps its own rate
 // of fire, magazine, reload and effects. Concrete weapons (hit-scan guns, rocket launchers) derive.
 //
-// A weapon is in hand from the start (a turret's gun, a fixture's), so it works without a motor; a motor
-// that puts it away and takes it again makes it wait drawTime before the next shot.
+// A weapon is in hand from the start (a turret's gun, a fixture's), so it works without a motor. A motor
+// times the draw itself (drawTime) and tells the weapon once it is in hand.
 #include <cstdint>
 
 #include "platform/audio/AudioClip.h"
@@ -39,8 +39,8 @@ class Weapon : public Component {
         (void)target;
         return false;
     }
-    // Told when the motor takes the weapon in hand (true) or puts it away (false). Putting it away
-    // breaks off a reload.
+    // Told when the motor has the weapon in hand (true, after its draw) or puts it away (false).
+    // Putting it away breaks off a reload; a weapon put away does not fire.
     virtual void setHeld(bool held);
 
     // Scene bindings and scenarios: a shot straight out of the muzzle, or at an object's position.
@@ -51,7 +51,7 @@ class Weapon : public Component {
 
     bool isHeld() const { return held_; }
     bool isReloading() const { return reloading_; }
-    // In hand, drawn, not reloading, a round left and the last shot far enough back.
+    // In hand, not reloading, a round left and the last shot far enough back.
     bool ready() const;
     Vec3 muzzlePosition() const;
     // Whom a hit is put down to: the holder, or the weapon itself when nobody holds it.
@@ -71,7 +71,6 @@ class Weapon : public Component {
   private:
     bool held_ = true;
     bool reloading_ = false;
-    double drawnAt_ = -1;
     double nextShot_ = -1;
     double reloadDone_ = 0;
 };

@@ -73,9 +73,6 @@ void Material::onRead(RecordRead& r) {
 }
 
 std::shared_ptr<Material> Material::parse(Assets& assets, const std::string& text, std::string* error) {
-    // The table registers itself with the first file read.
-    static const bool registered = (registry().add<Material>("Material"), true);
-    (void)registered;
     return readAssetFile<Material>(text, error, &assets);
 }
 

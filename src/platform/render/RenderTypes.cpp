@@ -22,6 +22,7 @@ void registerRenderTypes() {
     r.add<SpriteRenderer>("SpriteRenderer");
     r.add<Camera>("Camera");
     r.add<Light>("Light");
+    r.add<Material>("Material");  // the field table of material files
 
     Assets::addLoader(typeid(Material), loadMaterialAsset);
     Assets::addLoader(typeid(Texture), loadTextureAsset);

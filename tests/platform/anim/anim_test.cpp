@@ -100,6 +100,7 @@ TEST_F(Animators, TriggersFireOnceAndUnknownParametersAreReported) {
 }
 
 TEST(AnimatorFiles, MistakesAreRefusedWithTheirPlace) {
+    cbtest::presentationSetUp();
     struct Case {
         const char* json;
         const char* error;

@@ -2,14 +2,14 @@
 
 #include <functional>
 
-#include "CharacterFixture.h"
+#include "ArmsFixture.h"
 #include "platform/character/Rocket.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace cbtest {
 namespace {
 
-class Attackers : public CharacterTest {};
+class Attackers : public ArmsTest {};
 
 TEST_F(Attackers, DeliverTheirAmountsOnlyToWhatTheirFieldsName) {
     struct Case {

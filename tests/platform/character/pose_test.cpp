@@ -1,9 +1,10 @@
 #include <cmath>
 #include <functional>
 
-#include "CharacterFixture.h"
+#include "ArmsFixture.h"
 #include "platform/anim/Animator.h"
 #include "platform/character/CharacterModel.h"
+#include "platform/character/CharacterMotor.h"
 #include "platform/character/PoseDriver.h"
 
 namespace cbtest {
@@ -20,10 +21,10 @@ const char* kSoldier = R"({"objects": [
    "children": [{"name": "Rifle", "position": [0, 1.3, -0.2], "components": [{"type": "HitScanGun"}]}]}
 ]})";
 
-class Poses : public CharacterTest {
+class Poses : public ArmsTest {
   public:
     void SetUp() override {
-        CharacterTest::SetUp();
+        ArmsTest::SetUp();
         scene(kSoldier);
         animator = find("/Soldier")->getComponent<cb::Animator>();
         driver = find("/Soldier/Model")->getComponent<cb::PoseDriver>();
@@ -191,6 +192,42 @@ TEST_F(Poses, TheCarriedWeaponMovesIntoTheRightHand) {
     for (cb::Object* c : copy->children()) models += c->getComponent<cb::PoseDriver>() ? 1 : 0;
     EXPECT_EQ(models, 1);
     EXPECT_EQ(copy->getComponent<cb::CharacterModel>()->built(), nullptr);
+}
+
+}  // namespace
+}  // namespace cbtest
+
+namespace cbtest {
+namespace {
+
+TEST_F(ArmsTest, OnlyTheWeaponTheMotorHasInHandShows) {
+    scene(R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+      {"name": "Soldier", "position": [0, 0.98, 0], "components": [
+        {"type": "CharacterController", "height": 1.8, "radius": 0.4},
+        {"type": "CharacterMotor", "weapons": ["#rifle", "#tube"]},
+        {"type": "Animator", "controller": "asset:anim/humanoid.json"},
+        {"type": "CharacterModel", "model": "template:SoldierModel"}],
+       "children": [
+        {"name": "Rifle", "id": "rifle", "components": [{"type": "HitScanGun", "drawTime": 0.5}]},
+        {"name": "Tube", "id": "tube", "components": [{"type": "RocketLauncher", "drawTime": 0.5}]}]}
+    ]})");
+    frames(2);
+    cb::Object* rifle = find("/Soldier/Model/Hips/Spine/UpperArmR/LowerArmR/HandR/Rifle");
+    cb::Object* tube = find("/Soldier/Model/Hips/Spine/UpperArmR/LowerArmR/HandR/Tube");
+    ASSERT_NE(rifle, nullptr);
+    ASSERT_NE(tube, nullptr);
+    EXPECT_TRUE(rifle->activeSelf());
+    EXPECT_FALSE(tube->activeSelf());
+
+    auto* motor = find("/Soldier")->getComponent<cb::CharacterMotor>();
+    ASSERT_TRUE(motor->switchWeapon(1));
+    frames(2);
+    EXPECT_FALSE(rifle->activeSelf());  // both away while the change is under way
+    EXPECT_FALSE(tube->activeSelf());
+    seconds(0.6f);
+    EXPECT_FALSE(rifle->activeSelf());
+    EXPECT_TRUE(tube->activeSelf());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "CharacterFixture.h"
+#include "ArmsFixture.h"
 #include "platform/character/RocketLauncher.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -12,7 +12,7 @@ namespace {
 
 using cb::Vec3;
 
-class Rockets : public CharacterTest {
+class Rockets : public ArmsTest {
   public:
     // A rocket as a template made in code: a body without gravity, a small ball, a blast of radius 2,
     // and an explosion that is an empty object named "Boom".

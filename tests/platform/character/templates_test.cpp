@@ -1,4 +1,4 @@
-#include "CharacterFixture.h"
+#include "ArmsFixture.h"
 #include "platform/anim/Animator.h"
 #include "platform/character/AIController.h"
 #include "platform/character/Attacker.h"
@@ -14,7 +14,7 @@
 namespace cbtest {
 namespace {
 
-class ShippedTemplates : public CharacterTest {
+class ShippedTemplates : public ArmsTest {
   public:
     cb::Object* copy(const std::string& name) {
         std::string error;

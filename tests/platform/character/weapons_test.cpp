@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CharacterFixture.h"
+#include "ArmsFixture.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 using cb::Vec3;
 
-class Weapons : public CharacterTest {};
+class Weapons : public ArmsTest {};
 
 TEST_F(Weapons, ShotHitsTheNearestSolidPastTriggersAndTheShooter) {
     cb::Object* shooter = person("Shooter", {0, 0, 0});
@@ -97,11 +97,10 @@ TEST_F(Weapons, RateOfFireMagazineAndReloadGateTheShots) {
     EXPECT_EQ(g->ammo, 5);
 }
 
-TEST_F(Weapons, PuttingAWeaponAwayBreaksOffItsReloadAndDrawingItTakesDrawTime) {
+TEST_F(Weapons, AWeaponPutAwayNeitherFiresNorReloads) {
     cb::HitScanGun* g = gun(nullptr, {0, 1, 0});
     g->magazineSize = 5;
     g->ammo = 1;
-    g->drawTime = 0.5f;
     g->Reload();
     g->setHeld(false);
     EXPECT_FALSE(g->isReloading());
@@ -109,10 +108,8 @@ TEST_F(Weapons, PuttingAWeaponAwayBreaksOffItsReloadAndDrawingItTakesDrawTime) {
     seconds(2);
     EXPECT_EQ(g->ammo, 1);  // no reload went on in the holster
 
+    // The motor timed the draw: once told it is in hand, it fires at once.
     g->setHeld(true);
-    seconds(0.4f);
-    EXPECT_FALSE(g->fire({0, 1, 10}));
-    seconds(0.2f);
     EXPECT_TRUE(g->fire({0, 1, 10}));
     EXPECT_EQ(g->ammo, 0);
     EXPECT_TRUE(g->isReloading());  // the empty magazine reloads by itself

@@ -1,7 +1,7 @@
 #pragma once
-// An engine with physics and the null presentation, the character pack's types and the repository's
-// assets and templates, small builders for colliders and guns, and a component that records the hit
-// records and integer damage it receives.
+// For the weapons and models: an engine with physics and the null presentation, the character and
+// minimap packs' types, the repository's assets and templates, small builders for colliders and guns,
+// and a component that records the hit records and integer damage it receives.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,7 +37,7 @@ struct HitLog : cb::Component {
     }
 };
 
-class CharacterTest : public ::testing::Test {
+class ArmsTest : public ::testing::Test {
   public:
     void SetUp() override {
         cb::Log::setEcho(false);
