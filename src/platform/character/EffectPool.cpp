@@ -31,6 +31,7 @@ Object* EffectPool::show(Engine& engine, const EffectLook& look, Vec3 position, 
     Object* o = item->object.get();
     MeshRenderer* r = item->renderer.get();
     if (!o || !r) {  // destroyed under us (a parent that went): start again without it
+        if (item->showing) --showing_;
         items_.erase(items_.begin() + (item - items_.data()));
         return show(engine, look, position, rotation, scale, parent);
     }
@@ -51,11 +52,14 @@ Object* EffectPool::show(Engine& engine, const EffectLook& look, Vec3 position, 
     item->shrinkFrom = look.shrinkFrom;
     item->scale = scale;
     item->endScale = look.endScale;
+    item->still = look.endScale == Vec3::one();
+    if (!item->showing) ++showing_;
     item->showing = true;
     return o;
 }
 
 void EffectPool::hide(Item& item) {
+    if (item.showing) --showing_;
     item.showing = false;
     if (MeshRenderer* r = item.renderer.get()) r->mesh.ptr = nullptr;
 }
@@ -63,20 +67,22 @@ void EffectPool::hide(Item& item) {
 void EffectPool::update(const Engine& engine) {
     const double now = engine.time().time;
     const long long frame = engine.time().frameCount;
-    // Drop what the scene destroyed under us (a parent that went, a scene change).
-    std::erase_if(items_, [](const Item& i) { return !i.object || !i.renderer; });
+    if (showing_ == 0) return;
     for (Item& item : items_) {
         if (!item.showing) continue;
-        Object* o = item.object.get();
         const float age = static_cast<float>(now - item.start);
         if (age >= item.lifetime && frame != item.frame) {
             hide(item);
             continue;
         }
-        const bool grows = item.endScale != Vec3::one();
         const float t = item.lifetime > 0 ? age / item.lifetime : 1.0f;
         const bool shrinks = item.shrinkFrom < 1 && t > item.shrinkFrom;
-        if (!grows && !shrinks) continue;  // most of an impact mark's life: nothing to do
+        if (item.still && !shrinks) continue;  // most of an impact mark's life: nothing to do
+        Object* o = item.object.get();
+        if (!o) {  // destroyed under us (a parent that went): the next show drops it
+            hide(item);
+            continue;
+        }
         Vec3 s = scale(item.scale, lerp(Vec3::one(), item.endScale, t));
         if (shrinks) s = s * (1 - (t - item.shrinkFrom) / (1 - item.shrinkFrom));
         o->setLocalScale(s);
@@ -101,6 +107,7 @@ void EffectPool::destroyAll(Engine& engine) {
         if (Object* o = i.object.get()) engine.destroy(o);
     }
     items_.clear();
+    showing_ = 0;
 }
 
 }  // namespace cb

@@ -54,6 +54,7 @@ class EffectPool {
         float lifetime = 0, shrinkFrom = 1;
         Vec3 scale, endScale;
         bool showing = false;
+        bool still = false;  // keeps its scale until it shrinks: nothing to do until then
     };
     void hide(Item& item);
 
@@ -61,6 +62,7 @@ class EffectPool {
     std::size_t capacity_;
     std::vector<Item> items_;
     std::size_t cursor_ = 0;
+    std::size_t showing_ = 0;
 };
 
 }  // namespace cb

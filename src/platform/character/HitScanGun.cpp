@@ -46,7 +46,7 @@ bool HitScanGun::fire(const Vec3& target) {
     shot.direction = scatter(aim);
     shot.end = shot.origin + shot.direction * range;
 
-    if (PhysicsWorld* world = engine().subsystem<PhysicsWorld>()) {
+    if (PhysicsWorld* world = physics()) {
         const int n = world->raycastNonAlloc(shot.origin, shot.direction, hits_.data(), kMaxHits, range, mask,
                                              QueryTriggers::Hit);
         for (int i = 0; i < n; ++i) {
@@ -69,8 +69,9 @@ bool HitScanGun::fire(const Vec3& target) {
     if (shot.hit) {
         playSound(impactSound, shot.end, 0.7f);
         // The record lives here until both messages are through; a receiver may destroy the target.
-        engine().sendMessage(shot.info.target.get(), "OnHit", Value::ofData(lastShot_.info));
-        engine().sendMessage(&object(), "OnDealtHit", Value::ofData(lastShot_.info));
+        static const NameId onHit = intern("OnHit"), onDealtHit = intern("OnDealtHit");
+        engine().sendMessage(shot.info.target.get(), onHit, Value::ofData(lastShot_.info));
+        engine().sendMessage(&object(), onDealtHit, Value::ofData(lastShot_.info));
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace cb {
 
@@ -87,16 +88,30 @@ bool Weapon::takeRound() {
     return true;
 }
 
+PhysicsWorld* Weapon::physics() const {
+    if (!lookedUp_) {
+        lookedUp_ = true;
+        physics_ = engine().subsystem<PhysicsWorld>();
+        audio_ = AudioSystem::of(engine());
+    }
+    return physics_;
+}
+
+AudioSystem* Weapon::audio() const {
+    physics();
+    return audio_;
+}
+
 void Weapon::playSound(const AssetRef<AudioClip>& clip, Vec3 at, float volumeScale) const {
-    AudioSystem* audio = AudioSystem::of(engine());
-    if (!audio || !clip) return;
+    AudioSystem* sound = audio();
+    if (!sound || !clip) return;
     AudioSystem::Play p;
     p.clip = clip.ptr;
     p.position = at;
     p.volume = volume * volumeScale;
     p.spatialBlend = 0.6f;
     p.oneShot = true;
-    audio->start(p);
+    sound->start(p);
 }
 
 }  // namespace cb

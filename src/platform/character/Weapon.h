@@ -11,6 +11,9 @@
 
 namespace cb {
 
+class AudioSystem;
+class PhysicsWorld;
+
 class Weapon : public Component {
   public:
     // Seconds from taking the weapon in hand until it can fire; the motor's weapon change lasts this long.
@@ -66,6 +69,9 @@ class Weapon : public Component {
     // of an empty magazine) when it is not.
     bool takeRound();
     double now() const { return engine().time().time; }
+    // The engine's physics world and sound, looked up once: they live as long as the engine.
+    PhysicsWorld* physics() const;
+    AudioSystem* audio() const;
     void playSound(const AssetRef<AudioClip>& clip, Vec3 at, float volumeScale = 1) const;
 
   private:
@@ -73,6 +79,9 @@ class Weapon : public Component {
     bool reloading_ = false;
     double nextShot_ = -1;
     double reloadDone_ = 0;
+    mutable PhysicsWorld* physics_ = nullptr;
+    mutable AudioSystem* audio_ = nullptr;
+    mutable bool lookedUp_ = false;
 };
 
 }  // namespace cb

@@ -191,6 +191,18 @@ TEST_F(Weapons, ShotsShowPooledEffectsAndPlayTheirSounds) {
     EXPECT_LE(g->tracers().size(), 4u);
     EXPECT_EQ(g->flashes().size(), 2u);
 
+    // A flash lives under the muzzle: when the muzzle goes, the next shot makes a new one.
+    cb::Object* mouth = make("Mouth", {0, 1, 0.3f}, &g->object());
+    g->muzzle = mouth;
+    ASSERT_TRUE(g->fire({0, 1, 10}));
+    EXPECT_EQ(engine->find("MuzzleFlash")->parent(), mouth);
+    engine->destroy(mouth);
+    frames(1);
+    g->muzzle = nullptr;
+    ASSERT_TRUE(g->fire({0, 1, 10}));
+    EXPECT_EQ(showing("MuzzleFlash"), 1);
+    EXPECT_EQ(engine->find("MuzzleFlash")->parent(), &g->object());
+
     // Without materials a gun shows nothing; destroying a gun takes its effects with it.
     engine->destroy(&g->object());
     frames(1);
