@@ -1,8 +1,10 @@
 #include "app/Types.h"
 
+#include "ads/AdsTypes.h"
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
 #include "missions/MissionTypes.h"
+#include "platform/ads/AdSdkTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/character/CharacterTypes.h"
@@ -29,9 +31,11 @@ void registerAllTypes() {
     registerAnimTypes();
     registerCharacterTypes();
     registerMinimapTypes();
+    registerAdSdkTypes();
     registerCoreTypes();
     registerMissionTypes();
     registerCombatTypes();
+    registerAdsTypes();
 }
 
 }  // namespace cb
