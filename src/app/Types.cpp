@@ -3,6 +3,7 @@
 #include "ads/AdsTypes.h"
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
+#include "graphs/GraphTypes.h"
 #include "missions/MissionTypes.h"
 #include "platform/ads/AdSdkTypes.h"
 #include "platform/anim/AnimTypes.h"
@@ -13,6 +14,7 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/visualscript/VisualScriptTypes.h"
 
 namespace cb {
 
@@ -32,10 +34,12 @@ void registerAllTypes() {
     registerCharacterTypes();
     registerMinimapTypes();
     registerAdSdkTypes();
+    registerVisualScriptTypes();
     registerCoreTypes();
     registerMissionTypes();
     registerCombatTypes();
     registerAdsTypes();
+    registerGraphTypes();
 }
 
 }  // namespace cb
