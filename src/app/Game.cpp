@@ -139,6 +139,8 @@ int runGame(int argc, char** argv) {
                    "Play a scenario file headless; exit 0 pass, 1 fail, 2 malformed");
     cli.add_option("--data-dir", o.dataDir, "Folder of saved progress (default $XDG_DATA_HOME/cellblock)");
     cli.add_option("--assets", o.assetDir, "Folder of the game's data (scenes, templates, sounds)");
+    cli.add_option("--ads", o.ads, "How the ad networks answer: fill (default), nofill or offline")
+        ->check(CLI::IsMember({"fill", "nofill", "offline"}));
     cli.add_flag("--windowed", o.windowed, "Open in a window");
     cli.add_flag("--fullscreen", o.fullscreen, "Open full screen");
     cli.add_option("--size", o.size, "Window size WxH");
@@ -164,10 +166,10 @@ int runGame(int argc, char** argv) {
     if (o.assetDir.empty()) o.assetDir = defaultAssetDir();
 
     registerAllTypes();
-    Random::seed(o.seedGiven ? o.seed : 20261223u);
-    Assets::get().setRoot(o.assetDir);
 
     Engine engine;
+    engine.random().seed(o.seedGiven ? o.seed : Random::defaultSeed);
+    engine.assets().setRoot(o.assetDir);
     std::string error;
     std::unique_ptr<Store> store = Store::open(o.dataDir, &error);
     if (!store) {
@@ -176,7 +178,7 @@ int runGame(int argc, char** argv) {
     }
     engine.setStore(std::move(store));
 
-    std::vector<SceneSource> scenes = loadBuildList(o.assetDir, &error);
+    std::vector<SceneSource> scenes = loadBuildList(engine, o.assetDir, &error);
     if (scenes.empty()) {
         std::cerr << "cellblock: " << (error.empty() ? "no scenes in the build list" : error) << "\n";
         return 2;

@@ -1,5 +1,6 @@
 #include "missions/MissionController.h"
 
+#include "ads/MyAdsManager.h"
 #include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
 #include "core/MissionIndex.h"
@@ -97,6 +98,8 @@ void MissionController::onStart() {
 }
 
 void MissionController::selectlevelstart() {
+    // Without an ad manager (the game started straight in gameplay) the mission starts without an ad.
+    if (MyAdsManager* ads = MyAdsManager::instance.get()) ads->ShowFullScreenAd();
     const std::int32_t index = GlobalScripts::CurrLevelIndex;
     if (index >= 0 && index < static_cast<std::int32_t>(Levels.size())) {
         if (Text* label = missionstatement.get()) label->text = Levels[static_cast<std::size_t>(index)];
@@ -113,7 +116,7 @@ void MissionController::selectlevelIntro() {
     if (Ref<Object>* intro = entry(IntroLevels, index, "IntroLevels"); intro && *intro)
         (*intro)->setActive(true);
     if (ObjectiveHandler* handler = ObjectiveHandler::instance.get()) handler->PreObjective();
-    Time::setTimeScale(1);
+    clock().setTimeScale(1);
 }
 
 void MissionController::selectlevel() {
@@ -125,19 +128,19 @@ void MissionController::selectlevel() {
 }
 
 void MissionController::musicBtnOn() {
-    AudioListener::setPause(true);
+    AudioListener::setPause(engine(), true);
     if (Object* o = sound_On.get()) o->setActive(false);
     if (Object* o = sound_Off.get()) o->setActive(true);
 }
 
 void MissionController::musicBtnOff() {
-    AudioListener::setPause(false);
+    AudioListener::setPause(engine(), false);
     if (Object* o = sound_On.get()) o->setActive(true);
     if (Object* o = sound_Off.get()) o->setActive(false);
 }
 
 std::string MissionController::GetMissionText(std::int32_t /*Mission*/) {
-    return Random::range(0, 3) == 0 ? "Good Work !" : "Nice Work!";
+    return random().range(0, 3) == 0 ? "Good Work !" : "Nice Work!";
 }
 
 }  // namespace cb

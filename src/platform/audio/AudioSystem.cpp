@@ -27,7 +27,7 @@ AudioSystem::~AudioSystem() {
 }
 
 bool AudioSystem::paused() const {
-    return AudioListener::pause() || focusPaused_;
+    return AudioListener::pause(engine()) || focusPaused_;
 }
 
 AudioSystem::Voice* AudioSystem::find(VoiceId id) {
@@ -42,10 +42,10 @@ const AudioSystem::Voice* AudioSystem::find(VoiceId id) const {
 }
 
 void AudioSystem::heard(const Voice& v, float* volume, float* pan) const {
-    *volume = v.volume * AudioListener::volume();
+    *volume = v.volume * AudioListener::volume(engine());
     *pan = 0;
     if (v.spatialBlend <= 0) return;
-    const AudioListener* listener = AudioListener::active();
+    const AudioListener* listener = AudioListener::active(engine());
     if (!listener) return;
     Vec3 at = v.position;
     if (v.hasSource) {
@@ -72,7 +72,7 @@ AudioSystem::VoiceId AudioSystem::start(const Play& p) {
     v.position = p.position;
     v.loop = p.loop;
     v.oneShot = p.oneShot;
-    v.startFrame = Engine::exists() ? Engine::current().time().frameCount : 0;
+    v.startFrame = engine().time().frameCount;
     float volume = 0, pan = 0;
     heard(v, &volume, &pan);
     v.device = device_->play(*v.clip, volume, pan, v.loop);
@@ -153,32 +153,40 @@ void AudioSystem::lateFrame() {
         for (const Voice& v : voices_) device_->setPaused(v.device, nowPaused || v.paused);
     }
     if (nowPaused) return;
-    const Engine& engine = Engine::current();
-    const float dt = engine.time().unscaledDeltaTime;
-    const long long frame = engine.time().frameCount;
-    for (std::size_t i = voices_.size(); i-- > 0;) {
+    const float dt = engine().time().unscaledDeltaTime;
+    const long long frame = engine().time().frameCount;
+    // Voices that end are dropped in one pass that keeps the others in order: erasing them one by one
+    // moved the whole tail each time, which a burst of gunfire made quadratic.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
         Voice& v = voices_[i];
+        bool ended = false;
         // A voice whose source is gone (destroyed without the usual calls) ends with it.
         if (v.hasSource && !v.source.target()) {
-            remove(i);
+            ended = true;
+        } else if (!v.paused && v.startFrame != frame) {
+            v.time += dt * std::fabs(v.pitch);
+            const float length = v.clip->length;
+            if (v.time >= length) {
+                if (!v.loop || length <= 0)
+                    ended = true;
+                else
+                    v.time = std::fmod(v.time, length);
+            }
+            if (!ended && v.spatialBlend > 0) {
+                float volume = 0, pan = 0;
+                heard(v, &volume, &pan);
+                device_->setVolume(v.device, volume, pan);
+            }
+        }
+        if (ended) {
+            device_->stop(v.device);
             continue;
         }
-        if (v.paused || v.startFrame == frame) continue;
-        v.time += dt * std::fabs(v.pitch);
-        const float length = v.clip->length;
-        if (v.time >= length) {
-            if (!v.loop || length <= 0) {
-                remove(i);
-                continue;
-            }
-            v.time = std::fmod(v.time, length);
-        }
-        if (v.spatialBlend > 0) {
-            float volume = 0, pan = 0;
-            heard(v, &volume, &pan);
-            device_->setVolume(v.device, volume, pan);
-        }
+        if (kept != i) voices_[kept] = std::move(v);
+        ++kept;
     }
+    voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(kept), voices_.end());
 }
 
 }  // namespace cb

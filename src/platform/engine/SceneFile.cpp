@@ -36,28 +36,29 @@ bool safeName(const std::string& name) {
 class FileTemplate : public Template {
   public:
     explicit FileTemplate(std::shared_ptr<const ScenePlan> plan) : plan_(std::move(plan)) {}
-    Object* build(Object* parent) const override {
-        Engine& engine = parent ? parent->engine() : Engine::current();
-        return buildPlan(*plan_, engine, parent);
-    }
+    Object* build(Engine& engine, Object* parent) const override { return buildPlan(*plan_, engine, parent); }
 
   private:
     std::shared_ptr<const ScenePlan> plan_;
 };
 
-std::string& templateFolder() {
-    static std::string folder;
-    return folder;
-}
+// Where an engine finds its template files, and which it is reading right now.
+struct TemplateFiles {
+    std::string folder;
+    // One that reaches itself again would never finish.
+    std::vector<std::string> reading;
+    // Set when a chain ran too deep: every level of it reports that one fault, not its own wrapping.
+    std::string tooDeep;
+    bool installed = false;
+};
 
 // Each template named by one being read is read in turn, on the stack: a chain is cut off here.
 constexpr std::size_t kMaxTemplateDepth = 64;
 
-std::shared_ptr<const Template> findTemplateFile(const std::string& name, std::string* error) {
-    // Templates being read right now: one that reaches itself again would never finish.
-    static std::vector<std::string> reading;
-    // Set when a chain ran too deep: every level of it reports that one fault, not its own wrapping.
-    static std::string tooDeep;
+std::shared_ptr<const Template> findTemplateFile(Engine& engine, const std::string& name,
+                                                 std::string* error) {
+    TemplateFiles& files = engine.context<TemplateFiles>();
+    std::vector<std::string>& reading = files.reading;
     if (!safeName(name)) {
         *error = "bad template name " + std::string("\"") + name + "\"";
         return nullptr;
@@ -77,12 +78,13 @@ std::shared_ptr<const Template> findTemplateFile(const std::string& name, std::s
             }
             chain += reading[i] + " -> ";
         }
-        tooDeep =
+        files.tooDeep =
             "templates nested deeper than " + std::to_string(kMaxTemplateDepth) + " levels: " + chain + name;
-        *error = tooDeep;
+        *error = files.tooDeep;
         return nullptr;
     }
-    const std::string folder = templateFolder().empty() ? Assets::get().file("templates") : templateFolder();
+    const std::string& set = files.folder;
+    const std::string folder = set.empty() ? engine.assets().file("templates") : set;
     const std::string file = folder + "/" + name + ".json";
     const std::string label = "templates/" + name + ".json";
     if (!insideFolder(file, folder)) {
@@ -101,21 +103,23 @@ std::shared_ptr<const Template> findTemplateFile(const std::string& name, std::s
             break;
     }
     reading.push_back(name);
-    std::shared_ptr<const ScenePlan> plan = compileTemplate(std::move(text), label, error);
+    std::shared_ptr<const ScenePlan> plan = compileTemplate(engine, std::move(text), label, error);
     reading.pop_back();
-    if (!plan && !tooDeep.empty()) {
-        *error = tooDeep;
-        if (reading.empty()) tooDeep.clear();
+    if (!plan && !files.tooDeep.empty()) {
+        *error = files.tooDeep;
+        if (reading.empty()) files.tooDeep.clear();
     }
     if (!plan) return nullptr;
     return std::make_shared<FileTemplate>(std::move(plan));
 }
 
-void useTemplateFiles() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    Templates::get().setFinder(&findTemplateFile);
+void useTemplateFiles(Engine& engine) {
+    TemplateFiles& files = engine.context<TemplateFiles>();
+    if (files.installed) return;
+    files.installed = true;
+    engine.templates().setFinder([&engine](const std::string& name, std::string* error) {
+        return findTemplateFile(engine, name, error);
+    });
 }
 
 // ---- scenes ---------------------------------------------------------------------------------------
@@ -124,9 +128,9 @@ void useTemplateFiles() {
 SceneSource sceneSource(std::string name, std::string file, std::string label, std::string folder = {}) {
     SceneSource s;
     s.name = std::move(name);
-    s.prepare = [file = std::move(file), label = std::move(label),
-                 folder = std::move(folder)](std::string* error) -> SceneSource::Builder {
-        useTemplateFiles();
+    s.prepare = [file = std::move(file), label = std::move(label), folder = std::move(folder)](
+                    Engine& engine, std::string* error) -> SceneSource::Builder {
+        useTemplateFiles(engine);
         if (!folder.empty() && !insideFolder(file, folder)) {
             *error = label + ": a link leads it outside the scenes folder";
             return {};
@@ -142,9 +146,9 @@ SceneSource sceneSource(std::string name, std::string file, std::string label, s
             case Read::Ok:
                 break;
         }
-        std::shared_ptr<const ScenePlan> plan = compileScene(std::move(text), label, error);
+        std::shared_ptr<const ScenePlan> plan = compileScene(engine, std::move(text), label, error);
         if (!plan) return {};
-        return [plan](Engine& engine) { buildPlan(*plan, engine, nullptr); };
+        return [plan](Engine& into) { buildPlan(*plan, into, nullptr); };
     };
     return s;
 }
@@ -155,9 +159,9 @@ void fail(std::string* error, std::string what) {
 
 }  // namespace
 
-void setTemplateFolder(const std::string& folder) {
-    templateFolder() = folder;
-    useTemplateFiles();
+void setTemplateFolder(Engine& engine, const std::string& folder) {
+    engine.context<TemplateFiles>().folder = folder;
+    useTemplateFiles(engine);
 }
 
 SceneSource sceneFromFile(const std::string& path) {
@@ -169,17 +173,17 @@ SceneSource sceneFromFile(const std::string& path) {
 SceneSource sceneFromText(const std::string& name, std::string text, const std::string& label) {
     SceneSource s;
     s.name = name;
-    s.prepare = [text = std::move(text), label](std::string* error) -> SceneSource::Builder {
-        useTemplateFiles();
-        std::shared_ptr<const ScenePlan> plan = compileScene(std::move(text), label, error);
+    s.prepare = [text = std::move(text), label](Engine& engine, std::string* error) -> SceneSource::Builder {
+        useTemplateFiles(engine);
+        std::shared_ptr<const ScenePlan> plan = compileScene(engine, std::move(text), label, error);
         if (!plan) return {};
-        return [plan](Engine& engine) { buildPlan(*plan, engine, nullptr); };
+        return [plan](Engine& into) { buildPlan(*plan, into, nullptr); };
     };
     return s;
 }
 
-std::vector<SceneSource> loadBuildList(const std::string& assetDir, std::string* error) {
-    setTemplateFolder(assetDir + "/templates");
+std::vector<SceneSource> loadBuildList(Engine& engine, const std::string& assetDir, std::string* error) {
+    setTemplateFolder(engine, assetDir + "/templates");
     const std::string scenes = assetDir + "/scenes";
     std::string text;
     switch (readFile(scenes + "/build.json", &text)) {

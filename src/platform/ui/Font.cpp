@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/engine/Asset.h"
 #include "platform/engine/AssetUid.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
 namespace cb {
@@ -115,20 +115,26 @@ std::shared_ptr<Font> Font::fromFile(const std::string& file, std::string* error
     return f;
 }
 
-std::shared_ptr<Font> Font::defaultFont() {
-    static std::shared_ptr<Font> cached;
-    static bool tried = false;
-    if (cached || tried) return cached;
-    tried = true;
+namespace {
+struct DefaultFont {
+    std::shared_ptr<Font> font;
+    bool tried = false;
+};
+}  // namespace
+
+std::shared_ptr<Font> Font::defaultFont(Engine& engine) {
+    DefaultFont& d = engine.context<DefaultFont>();
+    if (d.font || d.tried) return d.font;
+    d.tried = true;
     std::string why;
-    cached = Assets::get().load<Font>("fonts/DejaVuSans.ttf", &why);
-    if (!cached) {
+    d.font = engine.assets().load<Font>("fonts/DejaVuSans.ttf", &why);
+    if (!d.font) {
         const std::string system = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         Log::warning("default font fonts/DejaVuSans.ttf refused (" + why + "); using " + system);
-        cached = fromFile(system, &why);
+        d.font = fromFile(system, &why);
     }
-    if (!cached) Log::error("no default font: " + why);
-    return cached;
+    if (!d.font) Log::error("no default font: " + why);
+    return d.font;
 }
 
 float Font::scale(float size) const {
@@ -213,8 +219,8 @@ Font::Glyph Font::rasterize(std::uint32_t cp, float size) const {
     return g;
 }
 
-std::shared_ptr<Asset> loadFontAsset(const std::string& path, std::string* error) {
-    return Font::fromFile(Assets::get().file(path), error);
+std::shared_ptr<Asset> loadFontAsset(Assets& assets, const std::string& path, std::string* error) {
+    return Font::fromFile(assets.file(path), error);
 }
 
 std::uint32_t nextCodepoint(const std::string& s, std::size_t& i) {

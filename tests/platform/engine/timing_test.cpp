@@ -63,10 +63,34 @@ TEST_F(Timing, DeltaTimeIsScaledAndCapped) {
     engine.frame(5.0);  // a stall: capped at a third of a second
     EXPECT_FLOAT_EQ(engine.time().unscaledDeltaTime, 1.0f / 3.0f);
     EXPECT_NEAR(engine.time().time - t, 1.0 / 6.0, 1e-6);
-    Time::setTimeScale(0);
+    engine.clock().setTimeScale(0);
     engine.frame(0.1);
-    EXPECT_EQ(Time::deltaTime(), 0.0f);
-    EXPECT_GT(Time::unscaledDeltaTime(), 0.0f);
+    EXPECT_EQ(engine.clock().deltaTime(), 0.0f);
+    EXPECT_GT(engine.clock().unscaledDeltaTime(), 0.0f);
+}
+
+// Each fixed step is fixedDeltaTime of game time, whatever the time scale: slower time means fewer steps,
+// not shorter ones, so a physics step's deltaTime summed over the steps is the game time that passed.
+TEST_F(Timing, AFixedStepLastsItsFixedDeltaTimeAtAnyTimeScale) {
+    struct Summer : Component {
+        float sum = 0;
+        std::vector<float> seen;
+        void onPhysicsStep() override {
+            seen.push_back(clock().deltaTime());
+            sum += clock().deltaTime();
+        }
+    };
+    Summer* s = engine.createObject("s")->addComponent<Summer>();
+    engine.frame(1.0 / 60);
+    s->seen.clear();
+    s->sum = 0;
+    engine.time().timeScale = 0.5f;
+    const double start = engine.time().fixedTime;
+    for (int i = 0; i < 120; ++i) engine.frame(1.0 / 60);
+    ASSERT_FALSE(s->seen.empty());
+    for (float d : s->seen) EXPECT_FLOAT_EQ(d, engine.time().fixedDeltaTime);
+    EXPECT_NEAR(s->sum, engine.time().fixedTime - start, 1e-4);
+    EXPECT_NEAR(s->sum, 1.0, 0.021) << "two real seconds at half speed are one game second";
 }
 
 TEST_F(Timing, TimeScalesThatAreNotNumbersOrAbsurdAreRefusedWithAWarning) {
@@ -84,10 +108,10 @@ TEST_F(Timing, TimeScalesThatAreNotNumbersOrAbsurdAreRefusedWithAWarning) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asked);
-        Time::setTimeScale(1);
+        engine.clock().setTimeScale(1);
         const auto mark = Log::written();
-        Time::setTimeScale(c.asked);
-        EXPECT_EQ(Time::timeScale(), c.kept);
+        engine.clock().setTimeScale(c.asked);
+        EXPECT_EQ(engine.clock().timeScale(), c.kept);
         const auto lines = Log::since(mark);
         ASSERT_EQ(lines.size(), c.warned ? 1u : 0u);
         if (c.warned) {
