@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/engine/Store.h"
+
 namespace cb {
 
 // Missions 0 to 4 are the ones the per-mission tables of the gameplay scene cover.
@@ -13,5 +15,9 @@ std::int32_t characterForLook(std::int32_t look, std::int32_t current);
 // A mission index from a damaged or edited store would index the gameplay scene's tables out of range:
 // such a `CurrLevelIndex` becomes 0, with one warning. True when it was changed.
 bool keepMissionIndexInRange();
+
+// The stored "CurrentMission", the mission the main menu continues with: 0 to kLastMission, a value
+// outside them reads as 0 with one warning (storedIndex).
+std::int32_t storedMission(const Store& store);
 
 }  // namespace cb
