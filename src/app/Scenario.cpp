@@ -377,14 +377,17 @@ void addStep(const std::string& keyword, Parser parser) {
     steps()[keyword] = std::move(parser);
 }
 
-int run(Engine& engine, const std::string& text, const std::string& file, std::ostream& report) {
+namespace {
+struct Line {
+    int number;
+    std::string text;
+    Step step;
+};
+
+// Reads and checks every line; false (with every bad line reported) when the file is malformed.
+bool readLines(Engine& engine, const std::string& text, const std::string& file, std::ostream& report,
+               std::vector<Line>* plan) {
     registerSteps();
-    struct Line {
-        int number;
-        std::string text;
-        Step step;
-    };
-    std::vector<Line> plan;
     int malformed = 0;
     std::istringstream in(text);
     std::string raw;
@@ -412,7 +415,7 @@ int run(Engine& engine, const std::string& text, const std::string& file, std::o
             }
             Args args(engine,
                       std::vector<Token>(words.begin() + static_cast<std::ptrdiff_t>(used), words.end()));
-            plan.push_back({number, line, it->second(args)});
+            plan->push_back({number, line, it->second(args)});
         } catch (const ParseError& e) {
             report << file << ":" << number << ": " << line << "\n  " << e.message << "\n";
             ++malformed;
@@ -421,8 +424,20 @@ int run(Engine& engine, const std::string& text, const std::string& file, std::o
     if (malformed) {
         report << file << ": malformed scenario (" << malformed << (malformed == 1 ? " line" : " lines")
                << "), nothing was run\n";
-        return 2;
+        return false;
     }
+    return true;
+}
+}  // namespace
+
+int check(Engine& engine, const std::string& text, const std::string& file, std::ostream& report) {
+    std::vector<Line> plan;
+    return readLines(engine, text, file, report, &plan) ? 0 : 2;
+}
+
+int run(Engine& engine, const std::string& text, const std::string& file, std::ostream& report) {
+    std::vector<Line> plan;
+    if (!readLines(engine, text, file, report, &plan)) return 2;
 
     Context ctx{engine, std::filesystem::path(file).parent_path().string()};
     ctx.logMark = Log::written();

@@ -11,8 +11,8 @@ std::int32_t safeIndex(std::string_view what, std::int32_t value, std::int32_t c
     if (count < 1) count = 1;
     if (value >= 0 && value < count) return value;
     const std::int32_t safe = rule == OutOfRange::Nearest && value > 0 ? count - 1 : 0;
-    Log::warning(std::string(what) + " " + std::to_string(value) + " is outside 0 to " + std::to_string(count - 1) +
-                 "; using " + std::to_string(safe));
+    Log::warning(std::string(what) + " " + std::to_string(value) + " is outside 0 to " +
+                 std::to_string(count - 1) + "; using " + std::to_string(safe));
     return safe;
 }
 
