@@ -23,7 +23,7 @@ inline cb::Engine& engine() {
         cb::Log::setEcho(false);
         cb::Log::setCapacity(1000);
         cb::registerAllTypes();
-        cb::registerFixtureTypes();  // a component of every field kind, for the test scenes among the seeds
+        cb::registerFixtureTypes();   // a component of every field kind, for the test scenes among the seeds
         auto* made = new cb::Engine;  // lives as long as the process, as the fuzzer does
         made->assets().setRoot(CELLBLOCK_ASSET_DIR);
         cb::setTemplateFolder(*made, CELLBLOCK_ASSET_DIR "/templates");

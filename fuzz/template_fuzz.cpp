@@ -4,7 +4,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string error;
-    auto plan = cb::compileTemplate(cbfuzz::engine(), cbfuzz::text(data, size), "templates/Fuzz.json", &error);
+    auto plan =
+        cb::compileTemplate(cbfuzz::engine(), cbfuzz::text(data, size), "templates/Fuzz.json", &error);
     if (!plan && error.rfind("templates/Fuzz.json: ", 0) != 0) __builtin_trap();
     return 0;
 }

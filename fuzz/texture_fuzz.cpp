@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!t) return 0;
     if (t->width > cb::Texture::kMaxSide || t->height > cb::Texture::kMaxSide) __builtin_trap();
     const auto& px = t->pixels();
-    if (!px.empty() && px.size() != static_cast<std::size_t>(t->width) * static_cast<std::size_t>(t->height) * 4)
+    if (!px.empty() &&
+        px.size() != static_cast<std::size_t>(t->width) * static_cast<std::size_t>(t->height) * 4)
         __builtin_trap();
     return 0;
 }
