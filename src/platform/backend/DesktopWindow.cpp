@@ -358,6 +358,10 @@ RenderStats DesktopWindow::stats() const {
     return gl_->stats();
 }
 
+int DesktopWindow::maxTextureSize() const {
+    return gl_->maxTextureSize();
+}
+
 const std::vector<std::uint8_t>& DesktopWindow::capturedFrame(int* width, int* height) const {
     if (width) *width = capturedWidth_;
     if (height) *height = capturedHeight_;

@@ -44,6 +44,7 @@ class DesktopWindow : public Renderer {
     void requestScreenshot(std::string file) override { screenshot_ = std::move(file); }
     void captureNextFrame() override { capture_ = true; }
     const std::vector<std::uint8_t>& capturedFrame(int* width, int* height) const override;
+    int maxTextureSize() const;
     // Screenshots that could not be written (each also said in the log).
     int failedScreenshots() const { return failedScreenshots_; }
 

@@ -145,6 +145,28 @@ TEST_F(GlScene, ACanvasOfOnlyAPlainImageIsDrawn) {
     EXPECT_LT(p.g + p.b, 20);
 }
 
+// A picture made in code is not held to the files' budget, but never beyond what the GPU takes.
+TEST_F(GlScene, ATextureBeyondTheGpusLimitIsDrawnPlainWithOneError) {
+    Log::setEcho(false);
+    const int most = window->maxTextureSize();
+    ASSERT_GT(most, 0);
+    auto wide = Texture::fromPixels(most + 1, 1,
+                                    std::vector<std::uint8_t>(static_cast<std::size_t>(most + 1) * 4, 200));
+    wide->path = "wide";
+    Image* img = engine.find("/UICanvas/Loading")->getComponent<Image>();
+    ASSERT_TRUE(img);
+    img->sprite.ptr = Sprite::of(wide);
+    const auto mark = Log::written();
+    drawFrame();
+    drawFrame();
+    std::vector<std::string> lines;
+    for (const LogLine& l : Log::since(mark)) lines.push_back(l.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"texture wide (" + std::to_string(most + 1) +
+                                               "x1) is larger than this GPU's " + std::to_string(most) + "x" +
+                                               std::to_string(most) + "; drawn white"}));
+    Log::setEcho(true);
+}
+
 TEST_F(GlScene, ARadialFillAtAQuarterCoversOneQuadrant) {
     drawFrame();
     const UiRect r = rectOf("/UICanvas/Loading");
