@@ -280,6 +280,23 @@ TEST_F(StoreTest, BadFilesAreKeptAsideAndPlayGoesOnEmpty) {
          otherProgram("PRAGMA user_version=1; CREATE TABLE store(key TEXT PRIMARY KEY, value INTEGER);"
                       "INSERT INTO store VALUES('x', 1);"),
          ""},
+        // Stores of ours that read well but would refuse every save, found by fuzzing the open path.
+        {"a header that marks the file read-only",
+         [this](const fs::path& scratch) {
+             open(scratch)->setInt("x", 1);
+             std::string bytes = readBytes(scratch / "progress.db");
+             bytes[18] = static_cast<char>(254);  // the format's write version: above 2, read-only
+             return bytes;
+         },
+         ""},
+        {"a store with a trigger that refuses writes",
+         [this](const fs::path& scratch) {
+             open(scratch)->setInt("x", 1);
+             sqliteAnswer(scratch / "progress.db",
+                          "CREATE TRIGGER no BEFORE INSERT ON store BEGIN SELECT RAISE(ABORT, 'no'); END;");
+             return readBytes(scratch / "progress.db");
+         },
+         ""},
     };
 
     for (const BadFile& bad : cases) {
