@@ -1,8 +1,11 @@
 #include "combat/CombatTypes.h"
 
 #include "combat/CamDummyDelay.h"
+#include "combat/DamageManager.h"
 #include "combat/MovementCamera.h"
+#include "combat/RocketColisionChecker.h"
 #include "combat/SmoothFollow.h"
+#include "combat/bulletsManager.h"
 #include "combat/camcontroller.h"
 
 namespace cb {
@@ -18,6 +21,9 @@ void registerCombatTypes() {
     r.add<SmoothFollow>("SmoothFollow");
     r.add<MovementCamera>("MovementCamera");
     r.add<camcontroller>("camcontroller");
+    r.add<DamageManager>("DamageManager");
+    r.add<RocketColisionChecker>("RocketColisionChecker");
+    r.add<bulletsManager>("bulletsManager");
 }
 
 }  // namespace cb
