@@ -1,12 +1,17 @@
 #include "combat/CombatTypes.h"
 
+#include "combat/ButtonFunction.h"
 #include "combat/CamDummyDelay.h"
 #include "combat/DamageManager.h"
+#include "combat/DoorControl.h"
+#include "combat/EnvMover.h"
 #include "combat/MovementCamera.h"
 #include "combat/RocketColisionChecker.h"
 #include "combat/SmoothFollow.h"
+#include "combat/TireRotate.h"
 #include "combat/bulletsManager.h"
 #include "combat/camcontroller.h"
+#include "combat/destroyAfter.h"
 
 namespace cb {
 
@@ -24,6 +29,11 @@ void registerCombatTypes() {
     r.add<DamageManager>("DamageManager");
     r.add<RocketColisionChecker>("RocketColisionChecker");
     r.add<bulletsManager>("bulletsManager");
+    r.add<DoorControl>("DoorControl");
+    r.add<EnvMover>("EnvMover");
+    r.add<TireRotate>("TireRotate");
+    r.add<destroyAfter>("destroyAfter");
+    r.add<ButtonFunction>("ButtonFunction");
 }
 
 }  // namespace cb

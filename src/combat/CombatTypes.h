@@ -1,6 +1,7 @@
 #pragma once
 
 namespace cb {
-// Registers the scripted cameras and their camera-stop records, damage and the destructible targets, once.
+// Registers the scripted cameras and their camera-stop records, the world props, damage and the
+// destructible targets, once.
 void registerCombatTypes();
 }  // namespace cb

@@ -56,7 +56,8 @@ void RocketColisionChecker::show_damgaecar(Object* obj) {
         if (ObjectiveHandler* handler = ObjectiveHandler::instance.get()) {
             handler->Progressed();
         } else {
-            Log::warning("RocketColisionChecker: no ObjectiveHandler to report a destroyed mission target to");
+            Log::warning(
+                "RocketColisionChecker: no ObjectiveHandler to report a destroyed mission target to");
         }
         Object* target = curLevel >= 0 && curLevel < static_cast<std::int32_t>(Mission_OBJ.size())
                              ? Mission_OBJ[static_cast<std::size_t>(curLevel)].get()
