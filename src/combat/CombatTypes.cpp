@@ -8,7 +8,10 @@
 #include "combat/MovementCamera.h"
 #include "combat/RocketColisionChecker.h"
 #include "combat/SmoothFollow.h"
+#include "combat/Tank.h"
 #include "combat/TireRotate.h"
+#include "combat/TrafficCar.h"
+#include "combat/Turret.h"
 #include "combat/bulletsManager.h"
 #include "combat/camcontroller.h"
 #include "combat/destroyAfter.h"
@@ -29,6 +32,9 @@ void registerCombatTypes() {
     r.add<DamageManager>("DamageManager");
     r.add<RocketColisionChecker>("RocketColisionChecker");
     r.add<bulletsManager>("bulletsManager");
+    r.add<Turret>("Turret");
+    r.add<Tank>("Tank");
+    r.add<TrafficCar>("TrafficCar");
     r.add<DoorControl>("DoorControl");
     r.add<EnvMover>("EnvMover");
     r.add<TireRotate>("TireRotate");

@@ -13,13 +13,21 @@
 namespace cb {
 namespace {
 
-// Where a character's eyes are: 0.8 of its capsule's height above its position, or 1 without one.
+// Where a character's eyes are: 0.8 of its capsule's height above the capsule's foot (for the pack's
+// characters, whose position is at their feet, 0.8 of the height above their position), or 1 above its
+// position without a capsule.
 Vec3 topPoint(const Object& o) {
-    if (const auto* cc = o.getComponent<CharacterController>())
-        return o.position() + Vec3{0, 0.8f * cc->height, 0};
-    if (const auto* capsule = o.getComponent<CapsuleCollider>())
-        return o.position() + Vec3{0, 0.8f * capsule->height, 0};
-    return o.position() + Vec3{0, 1, 0};
+    float center = 0, height = 0;
+    if (const auto* cc = o.getComponent<CharacterController>()) {
+        center = cc->center.y;
+        height = cc->height;
+    } else if (const auto* capsule = o.getComponent<CapsuleCollider>()) {
+        center = capsule->center.y;
+        height = capsule->height;
+    } else {
+        return o.position() + Vec3{0, 1, 0};
+    }
+    return o.position() + Vec3{0, center - height / 2 + 0.8f * height, 0};
 }
 
 // Degrees between two directions, in -180..180 as the soldier's view test wants it.
