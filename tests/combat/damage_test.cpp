@@ -48,8 +48,8 @@ TEST_F(DamageTest, ApplyDamageByTag) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tag << " hit by " << c.damage << ", HP " << c.hpBefore << ", pool "
-                                        << c.poolBefore);
+        SCOPED_TRACE(testing::Message() << c.tag << " hit by " << c.damage << ", HP " << c.hpBefore
+                                        << ", pool " << c.poolBefore);
         loadCombat();
         DamageManager* d = damageable("Target" + std::to_string(n++), c.tag);
         EXPECT_EQ(d->HP, std::string(c.tag) == "Player" ? 40000 : std::string(c.tag) == "tank" ? 500 : 400);
@@ -158,9 +158,9 @@ TEST_F(DamageTest, ARespawnInPlaceRefillsThePoolAndKeepsTheBody) {
     ASSERT_EQ(controller().Player.get(), nullptr);
     markLog();
     manager().RestartOnFail();
-    EXPECT_EQ(logCount("GameManager_KT70: no player to respawn in place; the mission restarts",
-                       LogLevel::Warning),
-              1);
+    EXPECT_EQ(
+        logCount("GameManager_KT70: no player to respawn in place; the mission restarts", LogLevel::Warning),
+        1);
     engine().frame(1.0 / 60);
     EXPECT_FALSE(handler().Started) << "reloaded";
     EXPECT_TRUE(controller().Player->activeInHierarchy());

@@ -126,7 +126,8 @@ TEST_F(DeathHooksTest, ADeathBeforeTheFirstObjectiveIsSetUpCountsForNothing) {
     EXPECT_EQ(handler().Enemies, 2);
     EXPECT_FALSE(handler().fading);
     int guards = 0;
-    for (Object* o : engine().objects()) guards += o->name() == "Guard(Clone)" || o->name() == "Sentry(Clone)";
+    for (Object* o : engine().objects())
+        guards += o->name() == "Guard(Clone)" || o->name() == "Sentry(Clone)";
     EXPECT_EQ(guards, 2) << "objective 0's characters spawned once";
     hit(soldier("Later"), 300);
     EXPECT_EQ(handler().Enemies, 1);

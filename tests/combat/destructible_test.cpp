@@ -44,22 +44,56 @@ TEST_F(DestructibleTest, WhatADestructionBlowsUpAndReports) {
         // entries (by index, with an Assosiated_Obj entry each, "x" for none).
         bool ownMissionEntry;
         std::vector<int> explosiveAt;
-        int missionObjLength;   // entries of Mission_OBJ (the current mission is 1)
-        int associatedLength;   // entries of Assosiated_Obj, parallel to an Explosives list of 3
+        int missionObjLength;  // entries of Mission_OBJ (the current mission is 1)
+        int associatedLength;  // entries of Assosiated_Obj, parallel to an Explosives list of 3
         int explosionsExpected;
         std::vector<int> associatedGone;
         int progress;
         const char* line;  // logged once per extra removal
     };
     const Case cases[] = {
-        {"a mission target that is its own entry", "MissionObj", true, {}, 3, 3, 2, {}, 1, "Mission OBj Destroyed "},
-        {"a mission target not in the list", "MissionObj", false, {}, 3, 3, 2, {}, 1, "Mission OBj Destroyed "},
-        {"a mission target with no entry for the mission", "MissionObj", false, {}, 1, 3, 1, {}, 1,
+        {"a mission target that is its own entry",
+         "MissionObj",
+         true,
+         {},
+         3,
+         3,
+         2,
+         {},
+         1,
+         "Mission OBj Destroyed "},
+        {"a mission target not in the list",
+         "MissionObj",
+         false,
+         {},
+         3,
+         3,
+         2,
+         {},
+         1,
+         "Mission OBj Destroyed "},
+        {"a mission target with no entry for the mission",
+         "MissionObj",
+         false,
+         {},
+         1,
+         3,
+         1,
+         {},
+         1,
          "Mission OBj Destroyed "},
         {"an explosive listed twice", "explosive", false, {0, 2}, 3, 3, 3, {0, 2}, 0, "Obj Destroyed"},
         {"an explosive listed once", "explosive", false, {1}, 3, 3, 2, {1}, 0, "Obj Destroyed"},
         {"an explosive not listed", "explosive", false, {}, 3, 3, 1, {}, 0, nullptr},
-        {"an explosive past the end of Assosiated_Obj", "explosive", false, {0, 2}, 3, 2, 2, {0}, 0,
+        {"an explosive past the end of Assosiated_Obj",
+         "explosive",
+         false,
+         {0, 2},
+         3,
+         2,
+         2,
+         {0},
+         0,
          "Obj Destroyed"},
         {"a vehicle", "tank", false, {0}, 3, 3, 1, {}, 0, nullptr},
     };
@@ -76,11 +110,13 @@ TEST_F(DestructibleTest, WhatADestructionBlowsUpAndReports) {
         h.Explosives.clear();
         h.Assosiated_Obj.clear();
         for (int i = 0; i < 3; ++i) {
-            const bool listed = std::find(c.explosiveAt.begin(), c.explosiveAt.end(), i) != c.explosiveAt.end();
-            h.Explosives.emplace_back(listed ? obj : thing("OtherExplosive" + std::to_string(i), "explosive"));
+            const bool listed =
+                std::find(c.explosiveAt.begin(), c.explosiveAt.end(), i) != c.explosiveAt.end();
+            h.Explosives.emplace_back(listed ? obj
+                                             : thing("OtherExplosive" + std::to_string(i), "explosive"));
             if (i < c.associatedLength)
-                h.Assosiated_Obj.emplace_back(thing("Along" + std::to_string(n) + "-" + std::to_string(i), "Untagged",
-                                                    {0, 0, 20.0f + i}));
+                h.Assosiated_Obj.emplace_back(thing("Along" + std::to_string(n) + "-" + std::to_string(i),
+                                                    "Untagged", {0, 0, 20.0f + i}));
         }
         ++n;
         for (Object* o : std::vector<Object*>(engine().objects())) {
@@ -105,11 +141,13 @@ TEST_F(DestructibleTest, WhatADestructionBlowsUpAndReports) {
             EXPECT_TRUE(h.Mission_OBJ[0]->activeSelf());
         }
         for (int i = 0; i < c.associatedLength; ++i) {
-            const bool gone = std::find(c.associatedGone.begin(), c.associatedGone.end(), i) != c.associatedGone.end();
+            const bool gone =
+                std::find(c.associatedGone.begin(), c.associatedGone.end(), i) != c.associatedGone.end();
             EXPECT_EQ(h.Assosiated_Obj[static_cast<std::size_t>(i)]->activeSelf(), !gone) << "entry " << i;
         }
         if (c.line) {
-            const int extra = std::string(c.tag) == "MissionObj" ? 1 : static_cast<int>(c.associatedGone.size());
+            const int extra =
+                std::string(c.tag) == "MissionObj" ? 1 : static_cast<int>(c.associatedGone.size());
             EXPECT_EQ(logCount(c.line), extra);
         }
         // A list too short for what it should name is said once and skipped.
@@ -184,7 +222,8 @@ TEST_F(DestructibleTest, ATrafficCarThatTheHandlerRunsIntoBurstsIntoPartsThatGoA
         EXPECT_GT(v.lengthSquared(), 0.1f);
     }
     seconds(2.8);
-    for (const char* name : {"CarBody(Clone)", "Roof", "Wheel"}) EXPECT_NE(engine().find(name), nullptr) << name;
+    for (const char* name : {"CarBody(Clone)", "Roof", "Wheel"})
+        EXPECT_NE(engine().find(name), nullptr) << name;
     seconds(0.3);
     for (const char* name : {"CarBody(Clone)", "Roof", "Wheel", "Spare"})
         EXPECT_EQ(engine().findIncludingInactive(name), nullptr) << name;

@@ -18,7 +18,8 @@ class TriggersTest : public CombatTest {
   protected:
     void SetUp() override {
         CombatTest::SetUp();
-        loadCombat(0, 5, [](Engine&, ObjectiveHandler& h) { h.AllObjectives.push_back(plainMission("M0", 4)); });
+        loadCombat(0, 5,
+                   [](Engine&, ObjectiveHandler& h) { h.AllObjectives.push_back(plainMission("M0", 4)); });
         manager().StartGame();
         startObjectives();
         ground = engine().createObject("Ground");

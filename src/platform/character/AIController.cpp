@@ -111,20 +111,26 @@ bool AIController::inSight(const Object& player) {
     if (!world) return true;
     const Vec3 from = topPoint(object());
     const Vec3 to = topPoint(player) - from;
-    const int n = world->raycastNonAlloc(from, to, _hits.data(), kSightHits, PhysicsWorld::infinity,
-                                         PhysicsWorld::defaultRaycastLayers, QueryTriggers::Hit);
-    float toPlayer = 99999, toObstacle = 999999;
-    for (int i = 0; i < n; ++i) {
-        const RaycastHit& h = _hits[static_cast<std::size_t>(i)];
-        const Object* o = h.object.get();
-        const float d = distance(from, h.point);
-        if (partOf(o, player)) {
-            toPlayer = d;
-        } else if (!partOf(o, object()) && !h.isTrigger) {
-            toObstacle = std::min(toObstacle, d);
+    // The verdict rests on the hits up to the player: a ray just past him decides it, unless it meets
+    // nothing at all; only then does the whole endless ray look for something beyond him.
+    const float reach = to.length() + 1;
+    for (const float length : {reach, PhysicsWorld::infinity}) {
+        const int n = world->raycastNonAlloc(from, to, _hits.data(), kSightHits, length,
+                                             PhysicsWorld::defaultRaycastLayers, QueryTriggers::Hit);
+        float toPlayer = 99999, toObstacle = 999999;
+        for (int i = 0; i < n; ++i) {
+            const RaycastHit& h = _hits[static_cast<std::size_t>(i)];
+            const Object* o = h.object.get();
+            const float d = distance(from, h.point);
+            if (partOf(o, player)) {
+                toPlayer = d;
+            } else if (!partOf(o, object()) && !h.isTrigger) {
+                toObstacle = std::min(toObstacle, d);
+            }
         }
+        if (toPlayer < 99999 || toObstacle < 999999) return toPlayer < toObstacle;
     }
-    return toPlayer < toObstacle;
+    return true;
 }
 
 void AIController::onFrame() {
