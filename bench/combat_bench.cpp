@@ -233,9 +233,10 @@ class Summary : public benchmark::ConsoleReporter {
     void Finalize() override {
         ConsoleReporter::Finalize();
         for (const Row& r : gRows) {
-            std::printf("%-22s median %.3f ms, worst %.3f ms per frame, physics step %.0f%%, %d of %d aware"
-                        " (target: median under 1 ms)\n",
-                        r.name.c_str(), r.medianMs, r.worstMs, r.physicsShare * 100, r.aware, kSoldiers);
+            std::printf(
+                "%-22s median %.3f ms, worst %.3f ms per frame, physics step %.0f%%, %d of %d aware"
+                " (target: median under 1 ms)\n",
+                r.name.c_str(), r.medianMs, r.worstMs, r.physicsShare * 100, r.aware, kSoldiers);
         }
     }
 };

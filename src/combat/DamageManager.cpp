@@ -33,6 +33,7 @@ void DamageManager::restorePlayerPool(Engine& engine) {
     plHP = kPlayerPool;
     for (DamageManager* d : engine.findObjectsOfType<DamageManager>(true)) {
         if (!d->object().compareTag("Player")) continue;
+        ++d->life_;
         Object* bar = d->plbar.get();
         if (auto* fill = bar ? bar->getComponent<Image>() : nullptr) fill->fillAmount = 1;
     }
@@ -106,7 +107,7 @@ void DamageManager::Dead() {
 
 void DamageManager::playerDied() {
     // The removal waits for its time and then looks again: a respawn in place meanwhile keeps the player.
-    startRoutine(removeDeadPlayer());
+    startRoutine(removeDeadPlayer(life_));
     Object* camera = engine().findWithTag("MainCamera");
     auto* dialogs = camera ? camera->getComponent<GameDialogs_KT70>() : nullptr;
     if (dialogs) {
@@ -118,9 +119,9 @@ void DamageManager::playerDied() {
     Log::info("attacked!!!");
 }
 
-Routine DamageManager::removeDeadPlayer() {
+Routine DamageManager::removeDeadPlayer(std::int32_t life) {
     co_await wait(kPlayerRemoval);
-    if (plHP <= 0 && !object().destroying()) engine().destroy(&object());
+    if (life == life_ && plHP <= 0 && !object().destroying()) engine().destroy(&object());
 }
 
 }  // namespace cb

@@ -41,12 +41,14 @@ class DamageManager : public Component {
   private:
     void Dead();
     void playerDied();
-    Routine removeDeadPlayer();
+    Routine removeDeadPlayer(std::int32_t life);
 
     bool checkonetime = false;
     double dmgvalue = 0;
     double dmgvalue_all = 0;
     double dmgvalue_tank = 0;
+    // Bumped by every fresh pool: a removal that was due for an earlier life leaves the player be.
+    std::int32_t life_ = 0;
 };
 
 }  // namespace cb

@@ -8,15 +8,18 @@ namespace cb {
 void Turret::describe(Type<Turret>& t) {
     t.field("head", &Turret::head)
         .field("weapon", &Turret::weapon)
+        .field("body", &Turret::body)
         .field("range", &Turret::range)
         .field("turnSpeed", &Turret::turnSpeed)
         .field("fireAngle", &Turret::fireAngle)
-        .field("fireInterval", &Turret::fireInterval);
+        .field("fireInterval", &Turret::fireInterval)
+        .field("shots", &Turret::shots);
 }
 
 void Turret::onStart() {
-    // Its shots spare the whole turret (a tank's hull too), not only the gun.
-    if (Weapon* w = weapon.get(); w && !w->holder) w->holder = object().root();
+    if (!body) body = &object();
+    // Its shots spare the whole of it (a tank's hull too), not only the gun.
+    if (Weapon* w = weapon.get(); w && !w->holder) w->holder = body;
 }
 
 void Turret::onFrame() {
@@ -29,13 +32,13 @@ void Turret::onFrame() {
     if (distance(swivel.position(), aim) > range) return;
     Weapon* gun = weapon.get();
     const Vec3 from = gun ? gun->muzzlePosition() : swivel.position();
-    if (!clearLine(engine(), from, *player, *object().root())) return;
+    if (!clearLine(engine(), from, *player, body ? *body : object())) return;
     engaged_ = true;
 
     const float left = yawToward(swivel, aim, turnSpeed * clock().deltaTime());
     if (!gun || left > fireAngle || clock().time() < nextShot_) return;
     if (gun->fire(aim)) {
-        ++shots_;
+        ++shots;
         nextShot_ = clock().time() + fireInterval;
     }
 }
