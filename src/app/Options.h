@@ -22,6 +22,7 @@ struct Options {
     int fps = 0;
     std::string screenshot;
     bool backgroundSound = false;  // keep playing sound when the window loses focus
+    bool gles = false;             // draw on an OpenGL ES 3.0 context, as a phone would
 };
 
 }  // namespace cb

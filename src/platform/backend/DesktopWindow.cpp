@@ -50,9 +50,11 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const DesktopOptions& options
     }
     std::unique_ptr<DesktopWindow> w(new DesktopWindow());
     w->options_ = options;
+    const GlApi api = options.gles ? GlApi::Es30 : GlApi::Desktop33;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -66,13 +68,18 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const DesktopOptions& options
     }
     w->fullscreen_ = options.fullscreen;
     w->context_ = SDL_GL_CreateContext(w->window_);
-    if (!w->context_) return fail(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
+    if (!w->context_) return fail(std::string("no ") + glApiName(api) + " context: " + SDL_GetError());
     SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
+    // A driver may hand out another kind than asked for; the shaders are written for the one asked.
+    if (epoxy_is_desktop_gl() == options.gles || epoxy_gl_version() < 30) {
+        return fail(std::string("asked for ") + glApiName(api) + ", got " +
+                    reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    }
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     w->gl_ = std::make_unique<GlRenderer>();
     std::string why;
-    if (!w->gl_->init(&why)) return fail("OpenGL: " + why);
+    if (!w->gl_->init(api, &why)) return fail(std::string(glApiName(api)) + ": " + why);
     if (!options.controllerDatabase.empty() && std::filesystem::exists(options.controllerDatabase)) {
         if (SDL_GameControllerAddMappingsFromFile(options.controllerDatabase.c_str()) < 0) {
             Log::warning(std::string("controller mappings: ") + SDL_GetError());
@@ -80,7 +87,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const DesktopOptions& options
     }
     w->updateSize();
     Log::info(std::string("window: ") + std::to_string(w->width_) + "x" + std::to_string(w->height_) + ", " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+              w->glVersion() + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return w;
 }
 
@@ -303,6 +310,20 @@ void DesktopWindow::draw() {
 void DesktopWindow::finishDrawing() {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     glFinish();
+}
+
+std::string DesktopWindow::glVersion() const {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    return reinterpret_cast<const char*>(glGetString(GL_VERSION));
+}
+
+unsigned DesktopWindow::glError() const {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    unsigned first = GL_NO_ERROR;
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        if (first == GL_NO_ERROR) first = e;
+    }
+    return first;
 }
 
 RenderStats DesktopWindow::stats() const {

@@ -1,10 +1,11 @@
 #pragma once
-// The desktop window: an SDL2 window with an OpenGL 3.3 core context (title "Cellblock", resizable),
-// the drawing hook, screenshots, and the pump that turns window and device events into the engine's
-// input — keyboard, mouse, touch (the mouse events SDL makes up from touches are dropped) and game
-// controllers from SDL's controller database, plugged in and out while running. Controller sticks set
-// the axes "Horizontal" and "Vertical" (left) and "Look X" / "Look Y" (right); mouse motion sets
-// "Mouse X" / "Mouse Y" per frame. Alt+Enter switches full screen; F12 writes a screenshot.
+// The desktop window: an SDL2 window with an OpenGL 3.3 core or OpenGL ES 3.0 context (title
+// "Cellblock", resizable), the drawing hook, screenshots, and the pump that turns window and device
+// events into the engine's input — keyboard, mouse, touch (the mouse events SDL makes up from touches
+// are dropped) and game controllers from SDL's controller database, plugged in and out while running.
+// Controller sticks set the axes "Horizontal" and "Vertical" (left) and "Look X" / "Look Y" (right);
+// mouse motion sets "Mouse X" / "Mouse Y" per frame. Alt+Enter switches full screen; F12 writes a
+// screenshot.
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +36,10 @@ class DesktopWindow : public Renderer {
     int drawableHeight() const { return height_; }
     // Waits until everything drawn so far is done (benchmarks: the software renderer works behind).
     void finishDrawing();
+    // The context's own words for what it is: "4.5 (Core Profile) Mesa ...", "OpenGL ES 3.2 Mesa ...".
+    std::string glVersion() const;
+    // The first OpenGL error raised since the last call, GL_NO_ERROR (0) when there was none.
+    unsigned glError() const;
 
     void draw() override;
     RenderStats stats() const override;
