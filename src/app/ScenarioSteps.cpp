@@ -52,7 +52,7 @@ struct FieldStep {
         : path(a.path()),
           type(&a.componentType()),
           field(&fieldOf(a, *type)),
-          value(parseFieldValue(a.token("a value"), *field->type)) {
+          value(parseFieldValue(a.token("a value"), *field->type, a.engine())) {
         a.end();
     }
 

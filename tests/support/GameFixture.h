@@ -76,8 +76,8 @@ inline cb::AssetRef<cb::AudioClip> clip(const std::string& name, float length = 
 
 // A copy source for spawned characters: a soldier carries an AI controller, a crate does not.
 inline std::shared_ptr<cb::Template> objectTemplate(const std::string& name, bool soldier) {
-    auto tpl = std::make_shared<cb::CodeTemplate>([name, soldier](cb::Object* parent) {
-        cb::Object* o = cb::Engine::current().createObject(name, parent);
+    auto tpl = std::make_shared<cb::CodeTemplate>([name, soldier](cb::Engine& e, cb::Object* parent) {
+        cb::Object* o = e.createObject(name, parent);
         if (soldier) {
             o->addComponent<cb::AIController>();
             o->addComponent<cb::CharacterMotor>();
@@ -201,7 +201,6 @@ class GameTest : public ::testing::Test {
         ASSERT_TRUE(s) << error;
         engine_->setStore(std::move(s));
         cb::installNullPresentation(*engine_);
-        cb::AudioListener::setPause(false);
         cb::GlobalScripts::CurrLevelIndex = 0;
         cb::GlobalScripts::CurrPlayer = 0;
         cb::GameDialogs_KT70::rateUsFlag = false;
@@ -223,7 +222,7 @@ class GameTest : public ::testing::Test {
     void loadScene(std::function<void(cb::Engine&)> build, const std::string& name = "gameplay") {
         cb::SceneSource source;
         source.name = name;
-        source.prepare = [build](std::string*) { return cb::SceneSource::Builder(build); };
+        source.prepare = [build](cb::Engine&, std::string*) { return cb::SceneSource::Builder(build); };
         ASSERT_TRUE(engine_->loadSceneNow(source));
     }
 

@@ -106,10 +106,17 @@ DesktopWindow::~DesktopWindow() {
 
 void DesktopWindow::updateSize() {
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
-    Screen::setSize(width_, height_);
     float ddpi = 0;
-    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0)
-        Screen::setDpi(ddpi);
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0) dpi_ = ddpi;
+    if (attached()) {
+        Screen& screen = Screen::of(engine());
+        screen.setSize(width_, height_);
+        screen.setDpi(dpi_);
+    }
+}
+
+void DesktopWindow::added() {
+    updateSize();
 }
 
 void DesktopWindow::setFullscreen(bool on) {
@@ -290,7 +297,7 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
 
 void DesktopWindow::draw() {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
-    gl_->drawFrame(Engine::current(), width_, height_);
+    gl_->drawFrame(engine(), width_, height_);
     if (capture_ || !screenshot_.empty()) {
         captured_ = gl_->readPixels(width_, height_);
         capturedWidth_ = width_;

@@ -47,6 +47,9 @@ class DesktopWindow : public Renderer {
     void captureNextFrame() override { capture_ = true; }
     const std::vector<std::uint8_t>& capturedFrame(int* width, int* height) const override;
 
+  protected:
+    void added() override;
+
   private:
     DesktopWindow() = default;
     void updateSize();
@@ -58,6 +61,7 @@ class DesktopWindow : public Renderer {
     void* context_ = nullptr;
     std::unique_ptr<GlRenderer> gl_;
     int width_ = 0, height_ = 0;
+    float dpi_ = 96;
     bool fullscreen_ = false;
     std::string screenshot_;
     bool capture_ = false;

@@ -13,7 +13,7 @@ void CharacterHealth::describe(Type<CharacterHealth>& t) {
 
 void CharacterHealth::onLateFrame() {
     if (Image* bar = healthBar.get(); bar && maxHealth != 0) bar->fillAmount = health / maxHealth;
-    health = std::clamp(health + regeneration * Time::deltaTime(), 0.0f, std::max(0.0f, maxHealth));
+    health = std::clamp(health + regeneration * clock().deltaTime(), 0.0f, std::max(0.0f, maxHealth));
 }
 
 }  // namespace cb

@@ -97,7 +97,7 @@ bool resolve(const Engine& engine, const std::string& text, const TypeInfo* want
 }
 
 // A value from JSON text through the scene files' converters; throws JsonFault.
-void readInto(const FieldType& t, void* p, const JsonValue& j) {
+void readInto(Engine& engine, const FieldType& t, void* p, const JsonValue& j) {
     const JsonPath at;
     switch (t.kind) {
         case FieldKind::Bool:
@@ -131,7 +131,7 @@ void readInto(const FieldType& t, void* p, const JsonValue& j) {
         case FieldKind::TemplateRef: {
             auto* ref = static_cast<TemplateRef*>(p);
             std::string name;
-            std::shared_ptr<const Template> tpl = readTemplateRef(j, at, &name);
+            std::shared_ptr<const Template> tpl = readTemplateRef(j, at, &engine.templates(), &name);
             ref->tpl = std::move(tpl);
             ref->name = ref->tpl ? name : std::string();
             break;
@@ -139,7 +139,7 @@ void readInto(const FieldType& t, void* p, const JsonValue& j) {
         case FieldKind::AssetRef: {
             std::string path;
             std::shared_ptr<Asset> asset;
-            const bool given = readAssetRef(j, t, at, AssetPaths::Marked, &path, &asset);
+            const bool given = readAssetRef(j, t, at, AssetPaths::Marked, &engine.assets(), &path, &asset);
             *t.assetPath(p) = given ? path : std::string();
             t.setAsset(p, std::move(asset));
             break;
@@ -245,7 +245,8 @@ bool sameValue(const FieldType& t, const void* a, const void* b) {
             t.forEach(a, [&](const std::string& k, const void* v) { x.emplace_back(k, v); });
             t.forEach(b, [&](const std::string& k, const void* v) { y.emplace_back(k, v); });
             for (std::size_t i = 0; i < x.size(); ++i) {
-                if (x[i].first != y[i].first || !sameValue(*t.element, x[i].second, y[i].second)) return false;
+                if (x[i].first != y[i].first || !sameValue(*t.element, x[i].second, y[i].second))
+                    return false;
             }
             return true;
         }
@@ -358,7 +359,8 @@ std::string fieldText(const FieldType& t, const void* p) {
             const TypeInfo* r = t.recordType();
             if (!r) return "{}";
             std::string s;
-            for (const Field& f : r->fields) s += (s.empty() ? "" : ", ") + f.name + ": " + fieldText(*f.type, f.in(p));
+            for (const Field& f : r->fields)
+                s += (s.empty() ? "" : ", ") + f.name + ": " + fieldText(*f.type, f.in(p));
             return "{" + s + "}";
         }
         case FieldKind::Value:
@@ -367,8 +369,7 @@ std::string fieldText(const FieldType& t, const void* p) {
     return "?";
 }
 
-bool setFieldText(const Engine& engine, const FieldType& t, void* p, std::string_view typed,
-                  std::string* error) {
+bool setFieldText(Engine& engine, const FieldType& t, void* p, std::string_view typed, std::string* error) {
     std::string why;
     auto refuse = [&](std::string what) {
         if (error) *error = std::move(what);
@@ -449,7 +450,7 @@ bool setFieldText(const Engine& engine, const FieldType& t, void* p, std::string
     if (!doc.parse(source, &why)) return refuse(why);
     // Every converter reads the whole value before it is set: a refusal leaves the field as it was.
     try {
-        readInto(t, p, doc.root());
+        readInto(engine, t, p, doc.root());
     } catch (const JsonFault& f) {
         return refuse(f.message());
     }

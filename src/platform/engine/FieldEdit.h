@@ -37,8 +37,9 @@ std::string fieldText(const FieldType& type, const void* value);
 // layer masks, keys, enums, templates and assets as a scene file writes them (JSON, where a bare word
 // counts as a string: Escape, template:Crate, none); strings as typed; object and component
 // references as a path or none; binding arguments as a scalar, a path, or "PATH (Type)" for a
-// component. Lists, arrays, maps and records change through their members (and resizeList).
-bool setFieldText(const Engine& engine, const FieldType& type, void* value, std::string_view text,
+// component. Templates and assets are found and loaded through the engine, as its scenes' are. Lists,
+// arrays, maps and records change through their members (and resizeList).
+bool setFieldText(Engine& engine, const FieldType& type, void* value, std::string_view text,
                   std::string* error);
 
 // A list's new length; new items start as a file's new items do. False for other kinds.

@@ -39,7 +39,8 @@ bool nearlySame(Quat a, Quat b) {
 Vec3 tidyAngles(Quat q) {
     const Vec3 e = q.eulerAngles();
     for (const float step : {1.0f, 0.01f}) {
-        const Vec3 r{std::round(e.x / step) * step, std::round(e.y / step) * step, std::round(e.z / step) * step};
+        const Vec3 r{std::round(e.x / step) * step, std::round(e.y / step) * step,
+                     std::round(e.z / step) * step};
         if (nearlySame(Quat::euler(r), q)) return r;
     }
     return e;
@@ -102,8 +103,7 @@ class Writer {
 
     const Component* fresh(const TypeInfo& type) {
         auto it = fresh_.find(&type);
-        if (it == fresh_.end())
-            it = fresh_.emplace(&type, std::unique_ptr<Component>(type.create())).first;
+        if (it == fresh_.end()) it = fresh_.emplace(&type, std::unique_ptr<Component>(type.create())).first;
         return it->second.get();
     }
 
@@ -451,8 +451,8 @@ SceneText writeScene(const Engine& engine) {
     return writeObjects(roots);
 }
 
-std::string editedScenePath(const std::string& sceneName) {
-    return (fs::path(Assets::get().file("scenes")) / (sceneName + ".edited.json")).string();
+std::string editedScenePath(const Engine& engine, const std::string& sceneName) {
+    return (fs::path(engine.assets().file("scenes")) / (sceneName + ".edited.json")).string();
 }
 
 bool writeSceneFile(const Engine& engine, const std::string& file, const SceneFileOptions& options,
@@ -465,9 +465,8 @@ bool writeSceneFile(const Engine& engine, const std::string& file, const SceneFi
     }
     std::error_code ec;
     const fs::path target = fs::weakly_canonical(fs::absolute(file, ec), ec);
-    const fs::path assets = Assets::get().root().empty()
-                                ? fs::path()
-                                : fs::weakly_canonical(fs::absolute(Assets::get().root(), ec), ec);
+    const std::string& root = engine.assets().root();
+    const fs::path assets = root.empty() ? fs::path() : fs::weakly_canonical(fs::absolute(root, ec), ec);
     const bool edited = lowered(target.filename().string()).ends_with(".edited.json");
     if (!options.overwriteAssets && !edited && inside(target, assets) && fs::exists(target, ec)) {
         *error = file + " is one of the game's own files; write an edited copy beside it (" +

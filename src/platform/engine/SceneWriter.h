@@ -42,7 +42,7 @@ bool writeSceneFile(const Engine& engine, const std::string& file, const SceneFi
                     std::vector<std::string>* notes, std::string* error);
 
 // Where an edited copy of a scene goes unless the user says otherwise: beside the shipped scenes,
-// <asset folder>/scenes/NAME.edited.json.
-std::string editedScenePath(const std::string& sceneName);
+// <the engine's asset folder>/scenes/NAME.edited.json.
+std::string editedScenePath(const Engine& engine, const std::string& sceneName);
 
 }  // namespace cb

@@ -114,10 +114,10 @@ TEST(Application, MissingOpenerIsReportedNotFatal) {
     Application::setOpener("xdg-open");
 }
 
-TEST(Application, QuitAsksTheRunningEngineToStop) {
+TEST(Application, QuitAsksTheEngineToStop) {
     Engine engine;
     EXPECT_FALSE(engine.quitRequested());
-    Application::quit();
+    Application::quit(engine);
     EXPECT_TRUE(engine.quitRequested());
 }
 
