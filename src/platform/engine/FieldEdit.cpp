@@ -149,11 +149,6 @@ void readInto(Engine& engine, const FieldType& t, void* p, const JsonValue& j) {
     }
 }
 
-bool wordsAreStrings(FieldKind k) {
-    return k == FieldKind::Key || k == FieldKind::Enum || k == FieldKind::TemplateRef ||
-           k == FieldKind::AssetRef;
-}
-
 }  // namespace
 
 std::vector<FieldSlot> fieldsOf(Component& component) {
@@ -435,18 +430,15 @@ bool setFieldText(Engine& engine, const FieldType& t, void* p, std::string_view 
         default:
             break;
     }
+    // A bare word is a string ("Escape", "#ff0000", template:Crate); "none" is no template or asset.
     JsonDoc doc;
     std::string source = text;
-    if (wordsAreStrings(t.kind)) {
-        // Bare words for names; "none" for no template or asset.
-        if (text == "none" && (t.kind == FieldKind::TemplateRef || t.kind == FieldKind::AssetRef))
-            source = "null";
-        else if (!doc.parse(text, &why))
-            source = jsonQuote(text);
-        if (t.kind == FieldKind::AssetRef && source.size() > 1 && source.front() == '"' &&
-            !source.starts_with("\"asset:"))
-            source.insert(1, "asset:");
-    }
+    if (text == "none" && (t.kind == FieldKind::TemplateRef || t.kind == FieldKind::AssetRef))
+        source = "null";
+    else if (!doc.parse(text, &why))
+        source = jsonQuote(text);
+    if (t.kind == FieldKind::AssetRef && source.starts_with('"') && !source.starts_with("\"asset:"))
+        source.insert(1, "asset:");
     if (!doc.parse(source, &why)) return refuse(why);
     // Every converter reads the whole value before it is set: a refusal leaves the field as it was.
     try {

@@ -35,7 +35,7 @@ std::string fieldText(const FieldType& type, const void* value);
 
 // Sets a value from text, or leaves it as it was and says why. Numbers, booleans, vectors, colours,
 // layer masks, keys, enums, templates and assets as a scene file writes them (JSON, where a bare word
-// counts as a string: Escape, template:Crate, none); strings as typed; object and component
+// counts as a string: Escape, #ff0000, template:Crate, none); strings as typed; object and component
 // references as a path or none; binding arguments as a scalar, a path, or "PATH (Type)" for a
 // component. Templates and assets are found and loaded through the engine, as its scenes' are. Lists,
 // arrays, maps and records change through their members (and resizeList).

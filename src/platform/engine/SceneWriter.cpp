@@ -38,9 +38,13 @@ bool nearlySame(Quat a, Quat b) {
 // Euler angles as a person would type them (30, not 29.999998) when those make the same rotation.
 Vec3 tidyAngles(Quat q) {
     const Vec3 e = q.eulerAngles();
+    // Rounded up to 360 is 0, as eulerAngles() gives it.
+    auto tidy = [](float a, float step) {
+        const float r = std::round(a / step) * step;
+        return r >= 360 ? r - 360 : r;
+    };
     for (const float step : {1.0f, 0.01f}) {
-        const Vec3 r{std::round(e.x / step) * step, std::round(e.y / step) * step,
-                     std::round(e.z / step) * step};
+        const Vec3 r{tidy(e.x, step), tidy(e.y, step), tidy(e.z, step)};
         if (nearlySame(Quat::euler(r), q)) return r;
     }
     return e;
@@ -127,9 +131,11 @@ class Writer {
         JsonOut comps = JsonOut::array();
         for (const Component* c : o.components()) {
             if (c->destroying()) continue;
-            where_ = o.path() + " " + c->type().name;
+            // Types made in code only may be registered under their C++ name.
+            const std::string name = demangle(c->type().name.c_str());
+            where_ = o.path() + " " + name;
             if (!c->type().create) {
-                note(c->type().name + " cannot be made from a scene file; left out");
+                note(name + " cannot be made from a scene file; left out");
                 continue;
             }
             comps.push(component(*c));
