@@ -78,7 +78,8 @@ TEST_F(ShippedScenesWritten, EachWrittenSceneLoadsToTheSameObjects) {
         const SceneText later = writeScene(shipped);
         Engine again;
         prepare(again, name + "-again");
-        EXPECT_TRUE(again.loadSceneNow(sceneFromText(name, later.text, "later.json"))) << again.sceneLoadError();
+        EXPECT_TRUE(again.loadSceneNow(sceneFromText(name, later.text, "later.json")))
+            << again.sceneLoadError();
         for (Engine* e : {&shipped, &written, &again}) e->setStore(nullptr);
     }
 }

@@ -11,6 +11,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/GlRenderer.h"
+#include "platform/backend/Inspector.h"
 #include "platform/backend/KeyMap.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Screen.h"
@@ -80,6 +81,11 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const DesktopOptions& options
     w->gl_ = std::make_unique<GlRenderer>();
     std::string why;
     if (!w->gl_->init(api, &why)) return fail(std::string(glApiName(api)) + ": " + why);
+    w->inspector_ = Inspector::create(w->window_, api, &why);
+    if (w->inspector_)
+        w->inspector_->setOpen(options.inspector);
+    else
+        Log::warning("inspector: " + why + "; playing without it");
     if (!options.controllerDatabase.empty() && std::filesystem::exists(options.controllerDatabase)) {
         if (SDL_GameControllerAddMappingsFromFile(options.controllerDatabase.c_str()) < 0) {
             Log::warning(std::string("controller mappings: ") + SDL_GetError());
@@ -95,6 +101,7 @@ DesktopWindow::~DesktopWindow() {
     for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
     if (context_) {
         SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+        inspector_.reset();
         gl_.reset();
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     }
@@ -173,6 +180,7 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (inspector_ && inspector_->takes(e)) continue;
         switch (e.type) {
             case SDL_QUIT:
                 open = false;
@@ -298,6 +306,7 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
 void DesktopWindow::draw() {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     gl_->drawFrame(engine(), width_, height_);
+    if (inspector_) inspector_->draw(engine(), gl_->stats());
     if (capture_ || !screenshot_.empty()) {
         captured_ = gl_->readPixels(width_, height_);
         capturedWidth_ = width_;

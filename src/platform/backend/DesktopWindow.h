@@ -5,7 +5,7 @@
 // are dropped) and game controllers from SDL's controller database, plugged in and out while running.
 // Controller sticks set the axes "Horizontal" and "Vertical" (left) and "Look X" / "Look Y" (right);
 // mouse motion sets "Mouse X" / "Mouse Y" per frame. Alt+Enter switches full screen; F12 writes a
-// screenshot.
+// screenshot; F1 opens and closes the inspector (Inspector.h), which sees every event first.
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +21,7 @@ typedef struct _SDL_GameController SDL_GameController;
 namespace cb {
 
 class GlRenderer;
+class Inspector;
 
 class DesktopWindow : public Renderer {
   public:
@@ -40,6 +41,8 @@ class DesktopWindow : public Renderer {
     std::string glVersion() const;
     // The first OpenGL error raised since the last call, GL_NO_ERROR (0) when there was none.
     unsigned glError() const;
+    // The inspector over the game (F1), or null when it could not be made.
+    Inspector* inspector() const { return inspector_.get(); }
 
     void draw() override;
     RenderStats stats() const override;
@@ -60,6 +63,7 @@ class DesktopWindow : public Renderer {
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<GlRenderer> gl_;
+    std::unique_ptr<Inspector> inspector_;
     int width_ = 0, height_ = 0;
     float dpi_ = 96;
     bool fullscreen_ = false;

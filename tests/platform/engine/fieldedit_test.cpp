@@ -176,7 +176,8 @@ TEST_F(FieldEdit, SameValueComparesWhatTheFieldsHold) {
     other->parts = probe->parts;
     EXPECT_TRUE(sameValue(*slot("parts").type, slot("parts").at, &other->parts));
     other->parts[0].owner = nullptr;
-    EXPECT_FALSE(sameValue(*slot("parts").type, slot("parts").at, &other->parts)) << "a reference inside a record";
+    EXPECT_FALSE(sameValue(*slot("parts").type, slot("parts").at, &other->parts))
+        << "a reference inside a record";
 }
 
 }  // namespace

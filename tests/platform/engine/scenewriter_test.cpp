@@ -26,7 +26,9 @@ namespace {
 struct Stamp {
     float time = 0;
     float value = 0;
-    static void describe(Type<Stamp>& t) { t.field("time", &Stamp::time).field("value", &Stamp::value).asList(); }
+    static void describe(Type<Stamp>& t) {
+        t.field("time", &Stamp::time).field("value", &Stamp::value).asList();
+    }
 };
 struct Squad : Component {
     std::map<std::string, float> weights{{"walk", 1}, {"run", 2}};
@@ -75,7 +77,8 @@ class SceneWriter : public ::testing::Test {
         dir = fs::temp_directory_path() / ("cb_scenewriter_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
-        write(dir / "templates" / "Crate.json", R"({"name": "Crate", "components": [{"type": "FixtureProbe"}]})");
+        write(dir / "templates" / "Crate.json",
+              R"({"name": "Crate", "components": [{"type": "FixtureProbe"}]})");
         for (Engine* e : {&first, &second}) {
             setTemplateFolder(*e, (dir / "templates").string());
             e->assets().setRoot(dir.string());
@@ -122,12 +125,14 @@ const char* kEveryKind = R"({"objects": [
 ]})";
 
 TEST_F(SceneWriter, AFileOfEveryKindOfFieldReadsBackToTheSameObjects) {
-    ASSERT_TRUE(first.loadSceneNow(sceneFromText("Fixture", kEveryKind, "fixture.json"))) << first.sceneLoadError();
+    ASSERT_TRUE(first.loadSceneNow(sceneFromText("Fixture", kEveryKind, "fixture.json")))
+        << first.sceneLoadError();
     roundTrip(first, second);
 }
 
 TEST_F(SceneWriter, WhatChangedWhilePlayingIsWhatIsWritten) {
-    ASSERT_TRUE(first.loadSceneNow(sceneFromText("Fixture", kEveryKind, "fixture.json"))) << first.sceneLoadError();
+    ASSERT_TRUE(first.loadSceneNow(sceneFromText("Fixture", kEveryKind, "fixture.json")))
+        << first.sceneLoadError();
     first.runFrames(3);
     Object* a = first.find("/A");
     Object* b = first.find("/B");
@@ -155,7 +160,7 @@ TEST_F(SceneWriter, LeavesOutWhatAFileNeedNotSayAndGivesIdsOnlyToWhatIsReferredT
       {"name": "Twin", "id": "t1"}, {"name": "Twin", "id": "t2"},
       {"name": "Pointer", "components": [{"type": "FixtureProbe", "friends": ["#t1", "#t2"]}]}
     ]})",
-                                                    "small.json")))
+                                                 "small.json")))
         << first.sceneLoadError();
     const SceneText out = writeScene(first);
     EXPECT_TRUE(out.notes.empty());
@@ -204,7 +209,8 @@ TEST_F(SceneWriter, WhatAFileCannotSayIsNotedAndTheFileStillLoads) {
              o->addComponent<CodeOnly>(1);
              o->addComponent<FixtureProbe>();
          },
-         "/Holder (anonymous namespace)::CodeOnly: (anonymous namespace)::CodeOnly cannot be made from a scene "
+         "/Holder (anonymous namespace)::CodeOnly: (anonymous namespace)::CodeOnly cannot be made from a "
+         "scene "
          "file; left out"},
         {"a reference to an object kept across loads",
          [](Engine& e) {
