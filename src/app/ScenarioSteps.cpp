@@ -2,6 +2,8 @@
 #include <filesystem>
 
 #include "app/Scenario.h"
+#include "app/ScenarioAds.h"
+#include "app/ScenarioInput.h"
 #include "app/ScenarioPresentation.h"
 #include "app/ScenarioValues.h"
 #include "platform/engine/SceneFile.h"
@@ -350,6 +352,8 @@ void registerSteps() {
     done = true;
     addBuiltinSteps();
     addPresentationSteps();
+    addInputSteps();
+    addAdsSteps();
 }
 
 }  // namespace cb::scenario

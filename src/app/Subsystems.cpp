@@ -1,13 +1,17 @@
 #include "app/Subsystems.h"
 
+#include "app/AdsSetup.h"
 #include "app/Desktop.h"
+#include "combat/CharacterHooks.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace cb {
 
 void installSubsystems(Engine& engine, const Options& options) {
     installPhysics(engine);
+    installCharacterHooks(engine);
     installPresentation(engine, options);
+    installAds(engine, options);
 }
 
 }  // namespace cb

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/CharacterHooks.h"
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
 #include "core/GameDialogs_KT70.h"
@@ -34,6 +35,7 @@
 #include "platform/engine/Store.h"
 #include "platform/minimap/Minimap.h"
 #include "platform/minimap/MinimapTypes.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -46,6 +48,7 @@ namespace cbtest {
 // these scenes have no colliders).
 inline void registerGameplayTypes() {
     cb::registerEngineTypes();
+    cb::registerPhysicsTypes();
     cb::registerRenderTypes();
     cb::registerUiTypes();
     cb::registerAudioTypes();
@@ -201,6 +204,7 @@ class GameTest : public ::testing::Test {
         ASSERT_TRUE(s) << error;
         engine_->setStore(std::move(s));
         cb::installNullPresentation(*engine_);
+        cb::installCharacterHooks(*engine_);
         cb::GlobalScripts::CurrLevelIndex = 0;
         cb::GlobalScripts::CurrPlayer = 0;
         cb::GameDialogs_KT70::rateUsFlag = false;

@@ -3,9 +3,12 @@
 // "Cellblock", resizable), the drawing hook, screenshots, and the pump that turns window and device
 // events into the engine's input — keyboard, mouse, touch (the mouse events SDL makes up from touches
 // are dropped) and game controllers from SDL's controller database, plugged in and out while running.
-// Controller sticks set the axes "Horizontal" and "Vertical" (left) and "Look X" / "Look Y" (right);
-// mouse motion sets "Mouse X" / "Mouse Y" per frame. Alt+Enter switches full screen; F12 writes a
-// screenshot; F1 opens and closes the inspector (Inspector.h), which sees every event first.
+// Controller sticks set the axes "Horizontal" and "Vertical" (left) and "Look X" / "Look Y" (right),
+// the triggers "Trigger Left" / "Trigger Right"; mouse motion is the input's pointer delta, the wheel
+// its scroll. While the input asks for a captured pointer (mouse look) the focused window holds and
+// hides it, and the input's pointer stays on the middle of the view (where a click aims) until it is
+// let go. Alt+Enter switches full screen; F12 writes a screenshot; F1 opens and closes the inspector
+// (Inspector.h), which sees every event first.
 #include <map>
 #include <memory>
 #include <string>
@@ -56,8 +59,9 @@ class DesktopWindow : public Renderer {
   private:
     DesktopWindow() = default;
     void updateSize();
-    void controllerAdded(int deviceIndex);
+    void controllerAdded(int deviceIndex, Engine& engine);
     void controllerRemoved(int instanceId, Engine& engine);
+    void holdPointer(Input& in);
 
     DesktopOptions options_;
     SDL_Window* window_ = nullptr;
@@ -73,7 +77,7 @@ class DesktopWindow : public Renderer {
     int capturedWidth_ = 0, capturedHeight_ = 0;
     std::map<int, SDL_GameController*> controllers_;
     std::map<long long, Touch> touches_;
-    float mouseDx_ = 0, mouseDy_ = 0;
+    bool pointerHeld_ = false;
 };
 
 // Writes RGBA pixels (top row first) as a PNG; false when the file cannot be written.

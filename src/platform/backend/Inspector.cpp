@@ -25,7 +25,8 @@ const ImVec4 kGood{0.55f, 0.9f, 0.55f, 1.0f};
 bool containsNoCase(const std::string& text, const std::string& part) {
     if (part.empty()) return true;
     return std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
            }) != text.end();
 }
 
@@ -37,7 +38,9 @@ std::string layerLabel(int i) {
 // The context is made current around every use, so several windows (tests) keep theirs apart.
 class UseContext {
   public:
-    explicit UseContext(ImGuiContext* c) : previous_(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(c); }
+    explicit UseContext(ImGuiContext* c) : previous_(ImGui::GetCurrentContext()) {
+        ImGui::SetCurrentContext(c);
+    }
     ~UseContext() { ImGui::SetCurrentContext(previous_); }
     UseContext(const UseContext&) = delete;
     UseContext& operator=(const UseContext&) = delete;
@@ -200,7 +203,8 @@ void Inspector::objectRow(Object& o) {
     ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
     if (o.children().empty()) flags |= ImGuiTreeNodeFlags_Leaf;
     if (selected_.get() == &o) flags |= ImGuiTreeNodeFlags_Selected;
-    if (!o.activeInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    if (!o.activeInHierarchy())
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     const bool open = ImGui::TreeNodeEx("node", flags, "%s", o.name().c_str());
     if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
         selected_ = &o;
@@ -273,7 +277,8 @@ void Inspector::objectPanel(Engine& engine) {
                 ImGui::EndCombo();
             }
             Vec3 position = o->localPosition(), scale = o->localScale();
-            if (ImGui::DragFloat3("position", &position.x, 0.01f, 0, 0, "%.3g")) o->setLocalPosition(position);
+            if (ImGui::DragFloat3("position", &position.x, 0.01f, 0, 0, "%.3g"))
+                o->setLocalPosition(position);
             if (!eulerHeld_) euler_ = o->localEulerAngles();
             if (ImGui::DragFloat3("rotation", &euler_.x, 0.5f, 0, 0, "%.3g")) o->setLocalEulerAngles(euler_);
             eulerHeld_ = ImGui::IsItemActive();
@@ -331,7 +336,8 @@ void Inspector::logPanel() {
                 if (line.level == LogLevel::Info)
                     ImGui::TextUnformatted(line.text.c_str());
                 else
-                    ImGui::TextColored(line.level == LogLevel::Warning ? kWarning : kError, "%s", line.text.c_str());
+                    ImGui::TextColored(line.level == LogLevel::Warning ? kWarning : kError, "%s",
+                                       line.text.c_str());
             }
         }
         // Follows new lines unless scrolled back to read.
@@ -360,7 +366,8 @@ void Inspector::statsPanel(const Engine& engine, const RenderStats& stats) {
                              std::max(most, 16.7f), ImVec2(-1, 40));
         }
         ImGui::Text("time %.2f s, scale %.2f", time.time, time.timeScale);
-        ImGui::Text("%d draw calls, %d meshes, %lld triangles", stats.drawCalls, stats.instances, stats.triangles);
+        ImGui::Text("%d draw calls, %d meshes, %lld triangles", stats.drawCalls, stats.instances,
+                    stats.triangles);
         ImGui::Text("%d UI quads in %d calls", stats.uiQuads, stats.uiDrawCalls);
     }
     notePanel("Times");

@@ -48,7 +48,9 @@ class Inspector {
     struct Panel {
         std::string name;
         float x, y, width, height;
-        bool contains(float px, float py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+        bool contains(float px, float py) const {
+            return px >= x && py >= y && px < x + width && py < y + height;
+        }
     };
     const std::vector<Panel>& panels() const { return panels_; }
     // One of its widgets has the keyboard (a field being typed into, a value being dragged): keys go

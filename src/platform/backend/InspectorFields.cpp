@@ -68,9 +68,9 @@ void InspectorFields::slot(Engine& engine, const FieldSlot& s) {
         case FieldKind::Record: {
             const std::vector<FieldSlot> members = membersOf(s);
             const bool list = s.type->kind == FieldKind::List;
-            const std::string title = s.label + (s.type->kind == FieldKind::Record
-                                                     ? ""
-                                                     : " (" + std::to_string(members.size()) + ")");
+            const std::string title =
+                s.label +
+                (s.type->kind == FieldKind::Record ? "" : " (" + std::to_string(members.size()) + ")");
             const bool open = ImGui::TreeNodeEx("node", ImGuiTreeNodeFlags_None, "%s", title.c_str());
             if (list) {
                 // Grows with an item as a file's new items start; shrinks from the end.

@@ -116,7 +116,8 @@ class InspectorInAWindow : public ::testing::TestWithParam<GlApi> {
         int n = 0;
         for (int py = static_cast<int>(y); py < static_cast<int>(y + h); py += 2) {
             for (int px = static_cast<int>(x); px < static_cast<int>(x + w); px += 2) {
-                const std::uint8_t* p = &pixels[(static_cast<std::size_t>(py) * kWidth + static_cast<std::size_t>(px)) * 4];
+                const std::uint8_t* p =
+                    &pixels[(static_cast<std::size_t>(py) * kWidth + static_cast<std::size_t>(px)) * 4];
                 sum += p[0] + p[1] + p[2];
                 ++n;
             }
