@@ -176,6 +176,11 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // The window's own screenshot key works whoever has the keyboard.
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12) {
+            requestScreenshot(
+                (std::filesystem::path(options_.screenshotDir) / ("cellblock-" + stamp() + ".png")).string());
+        }
         if (inspector_ && inspector_->takes(e)) continue;
         switch (e.type) {
             case SDL_QUIT:
@@ -202,11 +207,6 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
                 if (down && e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
                     setFullscreen(!fullscreen_);
                     break;
-                }
-                if (down && e.key.keysym.sym == SDLK_F12) {
-                    requestScreenshot(
-                        (std::filesystem::path(options_.screenshotDir) / ("cellblock-" + stamp() + ".png"))
-                            .string());
                 }
                 const Key k = keyFromSdl(e.key.keysym.sym);
                 if (k != Key::None) in.keyEvent(k, down);
