@@ -46,7 +46,8 @@ void addBox(const Object& o, const ColliderShape& s, Geometry& g) {
     Shaper sh{g, p + r * s.center};
     int v[8];
     for (int i = 0; i < 8; ++i) {
-        const Vec3 corner{(i & 1) ? s.halfExtents.x : -s.halfExtents.x, (i & 2) ? s.halfExtents.y : -s.halfExtents.y,
+        const Vec3 corner{(i & 1) ? s.halfExtents.x : -s.halfExtents.x,
+                          (i & 2) ? s.halfExtents.y : -s.halfExtents.y,
                           (i & 4) ? s.halfExtents.z : -s.halfExtents.z};
         v[i] = sh.vertex(p + r * (s.center + corner));
     }

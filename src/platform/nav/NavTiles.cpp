@@ -6,9 +6,11 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace cb::nav {
 
@@ -58,9 +60,11 @@ std::vector<std::vector<int>> bucketTriangles(const Geometry& g, const Settings&
             maxZ = std::max(maxZ, v[2]);
         }
         const int x0 = std::max(0, static_cast<int>(std::floor((minX - border - grid.origin.x) / tw)));
-        const int x1 = std::min(grid.width - 1, static_cast<int>(std::floor((maxX + border - grid.origin.x) / tw)));
+        const int x1 =
+            std::min(grid.width - 1, static_cast<int>(std::floor((maxX + border - grid.origin.x) / tw)));
         const int z0 = std::max(0, static_cast<int>(std::floor((minZ - border - grid.origin.z) / tw)));
-        const int z1 = std::min(grid.height - 1, static_cast<int>(std::floor((maxZ + border - grid.origin.z) / tw)));
+        const int z1 =
+            std::min(grid.height - 1, static_cast<int>(std::floor((maxZ + border - grid.origin.z) / tw)));
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x) buckets[static_cast<std::size_t>(z * grid.width + x)].push_back(t);
         }
@@ -109,7 +113,8 @@ TileData buildTile(const Geometry& g, const std::vector<int>& triangles, const s
     };
 
     Owned<rcHeightfield> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!solid ||
+        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return fail("making the height field");
     const int nt = static_cast<int>(triangles.size());
     std::vector<int> tris(3 * triangles.size());
@@ -119,7 +124,8 @@ TileData buildTile(const Geometry& g, const std::vector<int>& triangles, const s
     std::vector<unsigned char> areas(triangles.size(), RC_NULL_AREA);
     const int nv = static_cast<int>(g.verts.size() / 3);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), nv, tris.data(), nt, areas.data());
-    if (!rcRasterizeTriangles(&ctx, g.verts.data(), nv, tris.data(), areas.data(), nt, *solid, cfg.walkableClimb))
+    if (!rcRasterizeTriangles(&ctx, g.verts.data(), nv, tris.data(), areas.data(), nt, *solid,
+                              cfg.walkableClimb))
         return fail("voxelising");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, std::max(cfg.walkableClimb, s.ledgeClimb), *solid);
@@ -129,7 +135,8 @@ TileData buildTile(const Geometry& g, const std::vector<int>& triangles, const s
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
         return fail("compacting the height field");
     solid.reset();
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("keeping the agent's radius off walls");
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
+        return fail("keeping the agent's radius off walls");
     if (!rcBuildDistanceField(&ctx, *chf)) return fail("the distance field");
     if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
         return fail("finding regions");
@@ -146,7 +153,8 @@ TileData buildTile(const Geometry& g, const std::vector<int>& triangles, const s
         return fail("the detail mesh");
     if (pmesh->npolys == 0) return out;
     if (pmesh->nverts >= 0xffff) {
-        out.error = "too many vertices in one tile (" + std::to_string(pmesh->nverts) + "): use a smaller tileSize";
+        out.error =
+            "too many vertices in one tile (" + std::to_string(pmesh->nverts) + "): use a smaller tileSize";
         return out;
     }
     for (int i = 0; i < pmesh->npolys; ++i) {
@@ -217,6 +225,35 @@ void freeTile(TileData& t) {
     if (t.data) dtFree(t.data);
     t.data = nullptr;
     t.size = 0;
+}
+
+}  // namespace cb::nav
+
+namespace cb::nav {
+
+std::vector<TileData> buildTiles(const Geometry& g, const std::vector<std::vector<int>>& buckets,
+                                 const std::vector<Link>& links, const Settings& s, const Grid& grid,
+                                 const std::vector<std::pair<int, int>>& which) {
+    std::vector<TileData> out(which.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < which.size(); i = next++) {
+            const auto [x, y] = which[i];
+            out[i] =
+                buildTile(g, buckets[static_cast<std::size_t>(y * grid.width + x)], links, s, grid, x, y);
+        }
+    };
+    // A tile takes milliseconds, a thread tens of microseconds to start: one per tile, up to what the
+    // machine has.
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t want = std::min({cores, std::size_t{8}, which.size()});
+    const std::size_t helpers = want > 1 ? want - 1 : 0;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    return out;
 }
 
 }  // namespace cb::nav

@@ -61,4 +61,10 @@ TileData buildTile(const Geometry& g, const std::vector<int>& triangles, const s
                    const Settings& s, const Grid& grid, int tx, int ty);
 void freeTile(TileData& t);
 
+// Builds the tiles named (grid x, y) on worker threads, each from its own bucket; the results come back
+// in the order asked, the same as one thread would give.
+std::vector<TileData> buildTiles(const Geometry& g, const std::vector<std::vector<int>>& buckets,
+                                 const std::vector<Link>& links, const Settings& s, const Grid& grid,
+                                 const std::vector<std::pair<int, int>>& which);
+
 }  // namespace cb::nav

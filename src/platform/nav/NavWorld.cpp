@@ -1,5 +1,6 @@
 #include "platform/nav/NavWorld.h"
 
+#include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -130,7 +132,8 @@ struct NavWorld::Mesh {
         for (const Object* o : engine.objects()) {
             for (NavMeshLink* l : o->getComponents<NavMeshLink>()) {
                 if (!l->isActiveAndEnabled()) continue;
-                auto it = std::find_if(links.begin(), links.end(), [&](const Ref<NavMeshLink>& r) { return r == l; });
+                auto it = std::find_if(links.begin(), links.end(),
+                                       [&](const Ref<NavMeshLink>& r) { return r == l; });
                 if (it == links.end()) it = links.insert(links.end(), Ref<NavMeshLink>(l));
                 nav::Link link;
                 link.start = l->worldStart();
@@ -160,8 +163,9 @@ struct NavWorld::Mesh {
             tileOf(l.start, &sx, &sy);
             tileOf(l.end, &ex, &ey);
             if (std::abs(sx - ex) > 1 || std::abs(sy - ey) > 1) {
-                Log::warning(who + ": its ends lie " + std::to_string(std::max(std::abs(sx - ex), std::abs(sy - ey))) +
-                             " tiles apart, and a link can only join neighbouring tiles (use a larger tileSize)");
+                Log::warning(
+                    who + ": its ends lie " + std::to_string(std::max(std::abs(sx - ex), std::abs(sy - ey))) +
+                    " tiles apart, and a link can only join neighbouring tiles (use a larger tileSize)");
                 continue;
             }
             const Vec3 reach{l.radius, settings.climb + settings.cellHeight, l.radius};
@@ -175,9 +179,43 @@ struct NavWorld::Mesh {
     }
 };
 
+struct NavWorld::Cache {
+    std::uint64_t input = 0;
+    struct Tile {
+        int x, y, polygons;
+        std::vector<unsigned char> data;
+    };
+    std::vector<Tile> tiles;
+};
+
+namespace {
+
+// Everything a whole build depends on.
+std::uint64_t inputHash(const nav::Geometry& g, const std::vector<nav::Link>& links, const nav::Settings& s,
+                        const nav::Grid& grid) {
+    auto bytes = [](const auto* p, std::size_t n, std::uint64_t h) {
+        return fnv(reinterpret_cast<const unsigned char*>(p), n * sizeof *p, h);
+    };
+    std::uint64_t h = bytes(g.verts.data(), g.verts.size(), fnv(nullptr, 0));
+    h = bytes(g.tris.data(), g.tris.size(), h);
+    for (const nav::Link& l : links) {
+        const float f[] = {l.start.x, l.start.y, l.start.z, l.end.x, l.end.y, l.end.z, l.radius};
+        const unsigned u[] = {l.bidirectional ? 1u : 0u, l.id};
+        h = bytes(u, 2, bytes(f, 7, h));
+    }
+    const float f[] = {s.cellSize, s.cellHeight,  s.radius,      s.height,  s.climb,
+                       s.maxSlope, grid.origin.x, grid.origin.z, grid.minY, grid.maxY};
+    const int i[] = {s.tileSize,   s.walkableRadius, s.walkableHeight, s.walkableClimb,
+                     s.ledgeClimb, grid.width,       grid.height};
+    return bytes(i, 7, bytes(f, 10, h));
+}
+
+}  // namespace
+
 float NavPath::length() const {
     float sum = 0;
-    for (std::size_t i = 1; i < corners.size(); ++i) sum += distance(corners[i - 1].position, corners[i].position);
+    for (std::size_t i = 1; i < corners.size(); ++i)
+        sum += distance(corners[i - 1].position, corners[i].position);
     return sum;
 }
 
@@ -200,7 +238,8 @@ NavMeshSurface* NavWorld::surface() const {
 }
 
 void NavWorld::surfaceEnabled(NavMeshSurface& s) {
-    if (std::none_of(surfaces_.begin(), surfaces_.end(), [&](const Ref<NavMeshSurface>& r) { return r == &s; }))
+    if (std::none_of(surfaces_.begin(), surfaces_.end(),
+                     [&](const Ref<NavMeshSurface>& r) { return r == &s; }))
         surfaces_.emplace_back(&s);
     if (surface() == &s) rebuildAll_ = true;
 }
@@ -221,14 +260,14 @@ void NavWorld::surfaceDisabled(NavMeshSurface& s) {
 // ---- building ----
 
 bool NavWorld::update() {
-    if (rebuildAll_) return buildAll();
+    if (rebuildAll_) return buildAll(true);
     if (!mesh_ && !surface()) error_ = "no NavMeshSurface is enabled";
     if (!dirty_.empty() && mesh_) rebuildDirty();
     return mesh_ != nullptr;
 }
 
 bool NavWorld::build() {
-    return buildAll();
+    return buildAll(false);
 }
 
 bool NavWorld::ready() {
@@ -244,7 +283,7 @@ void NavWorld::invalidate(const Object& object) {
     if (nav::colliderBounds(object, &min, &max)) invalidate(min, max);
 }
 
-bool NavWorld::buildAll() {
+bool NavWorld::buildAll(bool reuse) {
     const auto started = std::chrono::steady_clock::now();
     rebuildAll_ = false;
     dirty_.clear();
@@ -281,19 +320,22 @@ bool NavWorld::buildAll() {
         return refuse("tileSize must be 16 to 1024 cells, not " + std::to_string(set.tileSize));
     if (!(agent.radius >= 0) || !(agent.height > 0) || !(agent.climb >= 0) ||
         !(agent.maxSlope >= 0 && agent.maxSlope < 90))
-        return refuse("the agent needs a radius and step height of 0 or more, a height above 0 and a slope "
-                      "limit below 90 degrees");
+        return refuse(
+            "the agent needs a radius and step height of 0 or more, a height above 0 and a slope "
+            "limit below 90 degrees");
     set.walkableRadius = static_cast<int>(std::ceil(set.radius / set.cellSize - 1e-4f));
     set.walkableHeight = std::max(3, static_cast<int>(std::ceil(set.height / set.cellHeight - 1e-4f)));
     set.walkableClimb = static_cast<int>(std::floor(set.climb / set.cellHeight + 1e-4f));
     set.ledgeClimb =
-        static_cast<int>(std::ceil(2 * set.cellSize * std::tan(set.maxSlope * kDeg2Rad) / set.cellHeight)) + 1;
+        static_cast<int>(std::ceil(2 * set.cellSize * std::tan(set.maxSlope * kDeg2Rad) / set.cellHeight)) +
+        1;
     mesh->layers = s->layers;
     mesh->surface = Ref<NavMeshSurface>(s);
 
     nav::Census census;
     const nav::Geometry geometry = nav::collect(*engine_, s->layers, &census);
-    if (geometry.empty()) return refuse("the scene has no static colliders to walk on (" + census.describe() + ")");
+    if (geometry.empty())
+        return refuse("the scene has no static colliders to walk on (" + census.describe() + ")");
 
     nav::Grid& grid = mesh->grid;
     const float tw = set.tileWorld();
@@ -327,14 +369,46 @@ bool NavWorld::buildAll() {
     mesh->tilePolys.assign(mesh->tileHash.size(), 0);
 
     const std::vector<nav::Link> links = mesh->gather(*engine_);
-    const std::vector<std::vector<int>> buckets = nav::bucketTriangles(geometry, set, grid);
-    for (int y = 0; y < grid.height; ++y) {
-        for (int x = 0; x < grid.width; ++x) {
-            nav::TileData t = nav::buildTile(geometry, buckets[mesh->cell(x, y)], links, set, grid, x, y);
-            std::string why = t.error;
-            if (!why.empty() || !mesh->place(t, &why))
-                return refuse("tile (" + std::to_string(x) + ", " + std::to_string(y) + "): " + why);
+    const std::uint64_t input = inputHash(geometry, links, set, grid);
+    std::vector<nav::TileData> tiles;
+    if (reuse && cache_ && cache_->input == input) {
+        stats_.reused = true;
+        for (const Cache::Tile& c : cache_->tiles) {
+            nav::TileData t;
+            t.x = c.x;
+            t.y = c.y;
+            t.polygons = c.polygons;
+            t.size = static_cast<int>(c.data.size());
+            t.data = static_cast<unsigned char*>(dtAlloc(c.data.size(), DT_ALLOC_PERM));
+            if (t.data) std::memcpy(t.data, c.data.data(), c.data.size());
+            tiles.push_back(t);
         }
+    } else {
+        std::vector<std::pair<int, int>> all;
+        for (int y = 0; y < grid.height; ++y) {
+            for (int x = 0; x < grid.width; ++x) all.emplace_back(x, y);
+        }
+        tiles = nav::buildTiles(geometry, nav::bucketTriangles(geometry, set, grid), links, set, grid, all);
+        cache_ = std::make_unique<Cache>();
+        cache_->input = input;
+        for (const nav::TileData& t : tiles) {
+            if (t.data)
+                cache_->tiles.push_back(
+                    {t.x, t.y, t.polygons, std::vector<unsigned char>(t.data, t.data + t.size)});
+        }
+    }
+    std::string why;
+    for (nav::TileData& t : tiles) {
+        if (why.empty()) {
+            why = t.error;
+            if (why.empty()) mesh->place(t, &why);
+            if (!why.empty()) why = "tile (" + std::to_string(t.x) + ", " + std::to_string(t.y) + "): " + why;
+        }
+        nav::freeTile(t);
+    }
+    if (!why.empty()) {
+        cache_.reset();
+        return refuse(why);
     }
     stats_.colliders = geometry.colliders;
     stats_.triangles = geometry.triangleCount();
@@ -343,7 +417,7 @@ bool NavWorld::buildAll() {
         stats_.tiles += mesh->tilePolys[i] > 0;
         stats_.polygons += mesh->tilePolys[i];
     }
-    stats_.tilesBuilt = grid.width * grid.height;
+    stats_.tilesBuilt = stats_.reused ? 0 : grid.width * grid.height;
     if (stats_.polygons == 0) {
         return refuse("nothing in the scene is floor an agent of radius " + number(set.radius) +
                       " m and height " + number(set.height) + " m can stand on (" +
@@ -353,8 +427,8 @@ bool NavWorld::buildAll() {
     const float slopeRise = set.cellSize * std::tan(set.maxSlope * kDeg2Rad) + set.cellHeight;
     if (set.climb < slopeRise) {
         Log::warning("navigation mesh for " + s->object().path() + ": a step height of " + number(set.climb) +
-                     " m is less than the floor rises over one cell at the slope limit (" + number(slopeRise) +
-                     " m), so slopes near the limit break apart: use a smaller cellSize");
+                     " m is less than the floor rises over one cell at the slope limit (" +
+                     number(slopeRise) + " m), so slopes near the limit break apart: use a smaller cellSize");
     }
     mesh->checkLinks(links);
     mesh_ = std::move(mesh);
@@ -381,23 +455,27 @@ bool NavWorld::rebuildDirty() {
     const NavMeshSurface* s = m.surface.get();
     const nav::Geometry geometry = nav::collect(*engine_, m.layers, nullptr);
     const std::vector<nav::Link> links = m.gather(*engine_);
-    const std::vector<std::vector<int>> buckets = nav::bucketTriangles(geometry, m.settings, m.grid);
-    stats_.tilesBuilt = 0;
-    bool ok = true;
+    std::vector<std::pair<int, int>> which;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            if (!marked[m.cell(x, y)]) continue;
-            m.removeTile(x, y);
-            nav::TileData t = nav::buildTile(geometry, buckets[m.cell(x, y)], links, m.settings, m.grid, x, y);
-            std::string why = t.error;
-            if (!why.empty() || !m.place(t, &why)) {
-                error_ = "navigation mesh" + (s ? " for " + s->object().path() : std::string()) + ": tile (" +
-                         std::to_string(x) + ", " + std::to_string(y) + "): " + why;
-                Log::error(error_);
-                ok = false;
-            }
-            ++stats_.tilesBuilt;
+            if (marked[m.cell(x, y)]) which.emplace_back(x, y);
         }
+    }
+    std::vector<nav::TileData> tiles = nav::buildTiles(
+        geometry, nav::bucketTriangles(geometry, m.settings, m.grid), links, m.settings, m.grid, which);
+    stats_.tilesBuilt = static_cast<int>(tiles.size());
+    stats_.reused = false;
+    bool ok = true;
+    for (nav::TileData& t : tiles) {
+        m.removeTile(t.x, t.y);
+        std::string why = t.error;
+        if (!why.empty() || !m.place(t, &why)) {
+            error_ = "navigation mesh" + (s ? " for " + s->object().path() : std::string()) + ": tile (" +
+                     std::to_string(t.x) + ", " + std::to_string(t.y) + "): " + why;
+            Log::error(error_);
+            ok = false;
+        }
+        nav::freeTile(t);
     }
     stats_.colliders = geometry.colliders;
     stats_.triangles = geometry.triangleCount();
@@ -414,7 +492,8 @@ bool NavWorld::rebuildDirty() {
 std::uint64_t NavWorld::meshHash() const {
     if (!mesh_) return 0;
     std::uint64_t h = fnv(nullptr, 0);
-    for (const std::uint64_t t : mesh_->tileHash) h = fnv(reinterpret_cast<const unsigned char*>(&t), sizeof t, h);
+    for (const std::uint64_t t : mesh_->tileHash)
+        h = fnv(reinterpret_cast<const unsigned char*>(&t), sizeof t, h);
     return h;
 }
 
@@ -468,16 +547,18 @@ NavPath NavWorld::path(Vec3 from, Vec3 to) {
     const dtStatus found =
         m.query->findPath(startRef, endRef, start, end, &m.filter, polys.data(), &count, kMaxPathPolys);
     if (dtStatusFailed(found) || count == 0) return out;
-    bool partial = dtStatusDetail(found, DT_PARTIAL_RESULT) || polys[static_cast<std::size_t>(count - 1)] != endRef;
+    bool partial =
+        dtStatusDetail(found, DT_PARTIAL_RESULT) || polys[static_cast<std::size_t>(count - 1)] != endRef;
     float target[3] = {end[0], end[1], end[2]};
-    if (partial) m.query->closestPointOnPoly(polys[static_cast<std::size_t>(count - 1)], end, target, nullptr);
+    if (partial)
+        m.query->closestPointOnPoly(polys[static_cast<std::size_t>(count - 1)], end, target, nullptr);
 
     std::vector<float> points(3 * kMaxCorners);
     std::vector<unsigned char> flags(kMaxCorners);
     std::vector<dtPolyRef> refs(kMaxCorners);
     int corners = 0;
-    const dtStatus straight = m.query->findStraightPath(start, target, polys.data(), count, points.data(), flags.data(),
-                                                        refs.data(), &corners, kMaxCorners);
+    const dtStatus straight = m.query->findStraightPath(start, target, polys.data(), count, points.data(),
+                                                        flags.data(), refs.data(), &corners, kMaxCorners);
     if (dtStatusFailed(straight) || corners == 0) return out;
     if (dtStatusDetail(straight, DT_BUFFER_TOO_SMALL)) partial = true;
     out.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
@@ -486,7 +567,8 @@ NavPath NavWorld::path(Vec3 from, Vec3 to) {
         NavCorner c;
         c.position = {points[3 * i], points[3 * i + 1], points[3 * i + 2]};
         if (flags[static_cast<std::size_t>(i)] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) {
-            const dtOffMeshConnection* con = m.nav->getOffMeshConnectionByRef(refs[static_cast<std::size_t>(i)]);
+            const dtOffMeshConnection* con =
+                m.nav->getOffMeshConnectionByRef(refs[static_cast<std::size_t>(i)]);
             if (con && con->userId < m.links.size()) c.link = m.links[con->userId];
         }
         out.corners.push_back(c);
@@ -511,10 +593,12 @@ bool NavWorld::raycast(Vec3 from, Vec3 to, NavRayHit* hit) {
     float t = 0, normal[3] = {0, 0, 0};
     dtPolyRef visited[256];
     int count = 0;
-    if (dtStatusFailed(m.query->raycast(startRef, start, end, &m.filter, &t, normal, visited, &count, 256))) return true;
+    if (dtStatusFailed(m.query->raycast(startRef, start, end, &m.filter, &t, normal, visited, &count, 256)))
+        return true;
     const bool blocked = t <= 1.0f;
     const float f = blocked ? t : 1.0f;
-    Vec3 p{start[0] + (end[0] - start[0]) * f, start[1] + (end[1] - start[1]) * f, start[2] + (end[2] - start[2]) * f};
+    Vec3 p{start[0] + (end[0] - start[0]) * f, start[1] + (end[1] - start[1]) * f,
+           start[2] + (end[2] - start[2]) * f};
     if (count > 0) {
         const float q[3] = {p.x, p.y, p.z};
         float y = p.y;

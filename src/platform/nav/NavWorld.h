@@ -5,6 +5,9 @@
 // The mesh is tiled (NavMeshSurface::tileSize cells a side) and built lazily: a surface enabled, a
 // Rebuild(), or invalidate() marks work, and the next query (or update()) does it first. invalidate()
 // rebuilds only the tiles an area touches, from the colliders as they are then (a door that opened).
+// Tiles build on worker threads, joined before the build returns. A whole build from the same
+// colliders, links and settings as the last one (a restart reloading the scene) takes its tiles again
+// instead of building them.
 // The same scene gives the same mesh and the same answers, run after run; random points come from the
 // engine's seeded random numbers.
 //
@@ -27,8 +30,8 @@ class NavMeshLink;
 class NavMeshSurface;
 
 enum class NavPathStatus {
-    None,      // no mesh, or an end too far from it
-    Partial,   // the goal cannot be reached: the path ends at the nearest point that can
+    None,     // no mesh, or an end too far from it
+    Partial,  // the goal cannot be reached: the path ends at the nearest point that can
     Complete,
 };
 
@@ -46,19 +49,20 @@ struct NavPath {
 };
 
 struct NavRayHit {
-    Vec3 position;   // where the ray stopped: at the edge that blocked it, or at its end
-    Vec3 normal;     // of the edge, across the floor; zero when nothing blocked
+    Vec3 position;       // where the ray stopped: at the edge that blocked it, or at its end
+    Vec3 normal;         // of the edge, across the floor; zero when nothing blocked
     float distance = 0;  // along the floor, from the start
 };
 
 struct NavStats {
-    int colliders = 0;   // static colliders that went in
-    int triangles = 0;   // their triangles
-    int tiles = 0;       // tiles with floor
+    int colliders = 0;  // static colliders that went in
+    int triangles = 0;  // their triangles
+    int tiles = 0;      // tiles with floor
     int polygons = 0;
-    int links = 0;       // links given to the mesh
-    int tilesBuilt = 0;  // by the last build or rebuild
-    double buildMs = 0;  // the last build or rebuild
+    int links = 0;        // links given to the mesh
+    int tilesBuilt = 0;   // by the last build or rebuild
+    bool reused = false;  // the last whole build took the tiles of the one before, its input unchanged
+    double buildMs = 0;   // the last build or rebuild
 };
 
 class NavWorld {
@@ -73,7 +77,7 @@ class NavWorld {
     // ---- the mesh ----
     // Does the pending work now; false when there is no mesh (error() says why).
     bool update();
-    // Builds the whole mesh now, from the first enabled surface.
+    // Builds the whole mesh now, from the first enabled surface, every tile afresh.
     bool build();
     // The whole mesh is built again before the next query.
     void rebuild() { rebuildAll_ = true; }
@@ -111,15 +115,18 @@ class NavWorld {
     void surfaceDisabled(NavMeshSurface& surface);
 
     struct Mesh;
+    struct Cache;
 
   private:
-    bool buildAll();
+    bool buildAll(bool reuse);
     bool rebuildDirty();
     NavMeshSurface* surface() const;
 
     Engine* engine_ = nullptr;
     std::vector<Ref<NavMeshSurface>> surfaces_;
     std::unique_ptr<Mesh> mesh_;
+    // The tiles of the last whole build and what they were built from: a reloaded scene takes them again.
+    std::unique_ptr<Cache> cache_;
     bool rebuildAll_ = false;
     std::vector<std::pair<Vec3, Vec3>> dirty_;
     std::string error_;

@@ -32,7 +32,7 @@ inline float crossingZ(const cb::NavPath& p, float x) {
 inline std::string describe(const cb::NavPath& p) {
     std::string out = p.status == cb::NavPathStatus::Complete  ? "complete"
                       : p.status == cb::NavPathStatus::Partial ? "partial"
-                                                                : "none";
+                                                               : "none";
     for (const cb::NavCorner& c : p.corners) {
         out += " (" + std::to_string(c.position.x) + ", " + std::to_string(c.position.y) + ", " +
                std::to_string(c.position.z) + ")" + (c.link.get() ? "*" : "");
@@ -59,7 +59,8 @@ class NavTest : public ::testing::Test {
     }
     void load(const std::string& name) { load(*engine, name); }
     void loadText(const std::string& text) {
-        ASSERT_TRUE(engine->loadSceneNow(cb::sceneFromText("Inline", text, "inline.json"))) << engine->sceneLoadError();
+        ASSERT_TRUE(engine->loadSceneNow(cb::sceneFromText("Inline", text, "inline.json")))
+            << engine->sceneLoadError();
     }
     cb::NavWorld& nav() { return cb::NavWorld::of(*engine); }
     cb::Object* find(const std::string& path) {

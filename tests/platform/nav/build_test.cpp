@@ -7,7 +7,8 @@ using namespace cbtest;
 namespace {
 
 // A corridor 20 m long and 6 m wide, walled along both sides, with one obstacle across its middle.
-std::string corridor(const std::string& obstacle, const std::string& surface = "{\"type\": \"NavMeshSurface\"}") {
+std::string corridor(const std::string& obstacle,
+                     const std::string& surface = "{\"type\": \"NavMeshSurface\"}") {
     return R"({"objects": [
       {"name": "Navigation", "components": [)" +
            surface + R"(]},
@@ -29,7 +30,8 @@ TEST_F(NavTest, StaticCollidersOfEveryShapeBlockTheWayAndTheRestDoNot) {
     };
     const Case cases[] = {
         {"a box", R"({"name": "Block", "position": [0, 1, 0], )" + box + "]}", true},
-        {"a sphere", R"({"name": "Block", "position": [0, 1, 0], "components": [{"type": "SphereCollider", "radius": 3.5}]})",
+        {"a sphere",
+         R"({"name": "Block", "position": [0, 1, 0], "components": [{"type": "SphereCollider", "radius": 3.5}]})",
          true},
         {"a capsule lying across",
          R"({"name": "Block", "position": [0, 0.5, 0], "components": [{"type": "CapsuleCollider", "radius": 1, "height": 8, "direction": 2}]})",
@@ -37,21 +39,30 @@ TEST_F(NavTest, StaticCollidersOfEveryShapeBlockTheWayAndTheRestDoNot) {
         {"a turned, scaled box",
          R"({"name": "Block", "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [2, 1, 1], "components": [{"type": "BoxCollider", "size": [3.5, 2, 1]}]})",
          true},
-        {"a box on a kinematic body", R"({"name": "Block", "position": [0, 1, 0], )" + box + R"(, {"type": "Rigidbody", "isKinematic": true}]})",
+        {"a box on a kinematic body",
+         R"({"name": "Block", "position": [0, 1, 0], )" + box +
+             R"(, {"type": "Rigidbody", "isKinematic": true}]})",
          true},
-        {"a box on a disabled body", R"({"name": "Block", "position": [0, 1, 0], )" + box + R"(, {"type": "Rigidbody", "enabled": false}]})",
+        {"a box on a disabled body",
+         R"({"name": "Block", "position": [0, 1, 0], )" + box +
+             R"(, {"type": "Rigidbody", "enabled": false}]})",
          true},
         {"a child box of a moved parent",
-         R"({"name": "Holder", "position": [0, 0, 0], "children": [{"name": "Block", "position": [0, 1, 0], )" + box + "]}]}",
+         R"({"name": "Holder", "position": [0, 0, 0], "children": [{"name": "Block", "position": [0, 1, 0], )" +
+             box + "]}]}",
          true},
-        {"a trigger", R"({"name": "Block", "position": [0, 1, 0], "components": [{"type": "BoxCollider", "size": [1, 2, 6.4], "isTrigger": true}]})",
+        {"a trigger",
+         R"({"name": "Block", "position": [0, 1, 0], "components": [{"type": "BoxCollider", "size": [1, 2, 6.4], "isTrigger": true}]})",
          false},
         {"a box on a simulated body",
-         R"({"name": "Block", "position": [0, 1, 0], )" + box + R"(, {"type": "Rigidbody", "useGravity": false}]})", false},
-        {"a disabled box", R"({"name": "Block", "position": [0, 1, 0], "components": [{"type": "BoxCollider", "size": [1, 2, 6.4], "enabled": false}]})",
+         R"({"name": "Block", "position": [0, 1, 0], )" + box +
+             R"(, {"type": "Rigidbody", "useGravity": false}]})",
          false},
-        {"a box on an inactive object", R"({"name": "Block", "position": [0, 1, 0], "active": false, )" + box + "]}",
+        {"a disabled box",
+         R"({"name": "Block", "position": [0, 1, 0], "components": [{"type": "BoxCollider", "size": [1, 2, 6.4], "enabled": false}]})",
          false},
+        {"a box on an inactive object",
+         R"({"name": "Block", "position": [0, 1, 0], "active": false, )" + box + "]}", false},
         {"a character controller",
          R"({"name": "Block", "position": [0, 1, 0], "components": [{"type": "CharacterController", "radius": 3.5, "height": 8}]})",
          false},
@@ -75,17 +86,20 @@ TEST_F(NavTest, AMeshThatCannotBeBuiltIsRefusedWithAMessageAndQueriesAnswerNothi
         const char* message;
     };
     const Case cases[] = {
-        {"no colliders", R"({"objects": [{"name": "Navigation", "components": [{"type": "NavMeshSurface"}]}]})",
+        {"no colliders",
+         R"({"objects": [{"name": "Navigation", "components": [{"type": "NavMeshSurface"}]}]})",
          "navigation mesh for /Navigation: the scene has no static colliders to walk on (0 colliders)"},
         {"only a trigger and a crate", "",
-         "the scene has no static colliders to walk on (2 colliders: 1 trigger, 1 on a simulated rigid body)"},
+         "the scene has no static colliders to walk on (2 colliders: 1 trigger, 1 on a simulated rigid "
+         "body)"},
         {"nothing to stand on",
          R"({"objects": [{"name": "Navigation", "components": [{"type": "NavMeshSurface"}]},
              {"name": "Pole", "components": [{"type": "CapsuleCollider", "radius": 0.1, "height": 3}]}]})",
          "nothing in the scene is floor an agent of radius 0.5"},
         {"no cell size", corridor("{\"name\": \"Empty\"}", R"({"type": "NavMeshSurface", "cellSize": 0})"),
          "cellSize must be above 0.01 m"},
-        {"a tile too small", corridor("{\"name\": \"Empty\"}", R"({"type": "NavMeshSurface", "tileSize": 4})"),
+        {"a tile too small",
+         corridor("{\"name\": \"Empty\"}", R"({"type": "NavMeshSurface", "tileSize": 4})"),
          "tileSize must be 16 to 1024 cells, not 4"},
         {"a flat agent", corridor("{\"name\": \"Empty\"}", R"({"type": "NavMeshSurface", "agentHeight": 0})"),
          "a height above 0"},
@@ -134,13 +148,17 @@ TEST_F(NavTest, TheSameSceneGivesTheSameMeshAndTheSamePathsInEveryBuild) {
         ASSERT_TRUE(a.build());
         EXPECT_EQ(a.meshHash(), first) << scene << ": built again in the same engine";
 
-        const Vec3 ends[][2] = {{{-5, 0, 0}, {5, 0, 0}}, {{-14, 0, 1}, {-6, 0, 1}}, {{-5, 0, 0}, {7, 5, 0}},
-                                {{-6, 0, -9}, {8, 1.6f, -9}}, {{-9, -1, -9}, {9, 0, 9}}};
+        const Vec3 ends[][2] = {{{-5, 0, 0}, {5, 0, 0}},
+                                {{-14, 0, 1}, {-6, 0, 1}},
+                                {{-5, 0, 0}, {7, 5, 0}},
+                                {{-6, 0, -9}, {8, 1.6f, -9}},
+                                {{-9, -1, -9}, {9, 0, 9}}};
         for (const auto& e : ends) {
             const NavPath pa = a.path(e[0], e[1]), pb = b.path(e[0], e[1]);
             EXPECT_EQ(pa.status, pb.status);
             ASSERT_EQ(pa.corners.size(), pb.corners.size()) << scene;
-            for (std::size_t i = 0; i < pa.corners.size(); ++i) EXPECT_EQ(pa.corners[i].position, pb.corners[i].position);
+            for (std::size_t i = 0; i < pa.corners.size(); ++i)
+                EXPECT_EQ(pa.corners[i].position, pb.corners[i].position);
         }
     }
     // A different scene, a different mesh.
@@ -159,7 +177,8 @@ TEST_F(NavTest, TheMeshIsBuiltBeforeTheFirstFrameAndDroppedWithItsScene) {
     EXPECT_NE(hash, 0u);
 
     // A scene without a surface has no mesh.
-    loadText(R"({"objects": [{"name": "Ground", "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]}]})");
+    loadText(
+        R"({"objects": [{"name": "Ground", "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]}]})");
     EXPECT_FALSE(nav().ready());
     EXPECT_EQ(nav().error(), "no NavMeshSurface is enabled");
     EXPECT_EQ(nav().path({0, 0.5f, 0}, {1, 0.5f, 0}).status, NavPathStatus::None);

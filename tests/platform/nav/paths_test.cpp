@@ -95,10 +95,8 @@ TEST_F(NavTest, StepsAndRampsAreClimbedUpToTheAgentsStepHeightAndSlopeLimit) {
     };
     const Case cases[] = {
         {0.3f, 45, {true, false, true, false}, false},  // a character controller's own step and slope
-        {0.1f, 45, {false, false, false, false}, true},
-        {0.5f, 45, {true, true, true, false}, false},
-        {0.5f, 60, {true, true, true, true}, false},
-        {0.3f, 20, {true, false, false, false}, false},
+        {0.1f, 45, {false, false, false, false}, true}, {0.5f, 45, {true, true, true, false}, false},
+        {0.5f, 60, {true, true, true, true}, false},    {0.3f, 20, {true, false, false, false}, false},
     };
     for (const Case& c : cases) {
         s->agentClimb = c.climb;
@@ -110,9 +108,8 @@ TEST_F(NavTest, StepsAndRampsAreClimbedUpToTheAgentsStepHeightAndSlopeLimit) {
         for (int i = 0; i < 4; ++i) {
             const Vec3 foot{-6, 0, lanes[i].top.z};
             const NavPath p = nav().path(foot, lanes[i].top);
-            EXPECT_EQ(p.complete(), c.up[i])
-                << lanes[i].name << " with a step of " << c.climb << " m and slopes to " << c.slope
-                << " degrees: " << describe(p);
+            EXPECT_EQ(p.complete(), c.up[i]) << lanes[i].name << " with a step of " << c.climb
+                                             << " m and slopes to " << c.slope << " degrees: " << describe(p);
             if (p.complete()) {
                 EXPECT_NEAR(p.corners.back().position.y, lanes[i].top.y, 0.15f);
             }
@@ -154,7 +151,8 @@ TEST_F(NavTest, APathUpATowerRidesTheLiftLinkAndAOneWayJumpOnlyGoesDown) {
     ASSERT_TRUE(up.complete()) << describe(up);
     auto linkIndex = [](const NavPath& p, const char* name) {
         for (std::size_t i = 0; i < p.corners.size(); ++i) {
-            if (p.corners[i].link.get() && p.corners[i].link->object().name() == name) return static_cast<int>(i);
+            if (p.corners[i].link.get() && p.corners[i].link->object().name() == name)
+                return static_cast<int>(i);
         }
         return -1;
     };

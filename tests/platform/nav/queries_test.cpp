@@ -69,7 +69,8 @@ TEST_F(NavTest, RandomPointsAroundAPlaceAreReachableFromItAndRepeatWithTheSeed) 
     }
     // They spread over the yard rather than sit in one spot.
     std::set<std::pair<int, int>> squares;
-    for (const Vec3& p : points) squares.insert({static_cast<int>(std::floor(p.x / 5)), static_cast<int>(std::floor(p.z / 5))});
+    for (const Vec3& p : points)
+        squares.insert({static_cast<int>(std::floor(p.x / 5)), static_cast<int>(std::floor(p.z / 5))});
     EXPECT_GT(squares.size(), 20u);
 
     // Anywhere on the mesh includes the sealed room's floor.
