@@ -47,8 +47,12 @@ struct Prison {
         ++colliders;
         return o;
     }
-    void wallX(float x0, float x1, float z) { box({(x0 + x1) / 2, kWallHeight / 2, z}, {x1 - x0, kWallHeight, kWall}); }
-    void wallZ(float x, float z0, float z1) { box({x, kWallHeight / 2, (z0 + z1) / 2}, {kWall, kWallHeight, z1 - z0}); }
+    void wallX(float x0, float x1, float z) {
+        box({(x0 + x1) / 2, kWallHeight / 2, z}, {x1 - x0, kWallHeight, kWall});
+    }
+    void wallZ(float x, float z0, float z1) {
+        box({x, kWallHeight / 2, (z0 + z1) / 2}, {kWall, kWallHeight, z1 - z0});
+    }
 
     // A row of cells facing the corridor at z = front, running back toward z = front + depth * side.
     void cellRow(float x0, float front, float side) {
@@ -92,7 +96,8 @@ struct Prison {
             }
         }
         // One cell's doorway closed by a door.
-        door = box({-100 + 1.5f * kCellWidth, kWallHeight / 2, -80 - kCorridor / 2}, {kDoor, kWallHeight, 0.2f});
+        door =
+            box({-100 + 1.5f * kCellWidth, kWallHeight / 2, -80 - kCorridor / 2}, {kDoor, kWallHeight, 0.2f});
 
         std::mt19937 rng(5);
         auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
@@ -119,7 +124,8 @@ struct Prison {
             box(c + Vec3{0, 4.1f, 0}, {6, 0.2f, 6});
             for (int s = 0; s < 14; ++s) {
                 const float rise = 0.3f * static_cast<float>(s + 1);
-                box(c + Vec3{-3.5f - 0.4f * static_cast<float>(13 - s), rise / 2, -sz * 5}, {0.4f, rise, 1.5f});
+                box(c + Vec3{-3.5f - 0.4f * static_cast<float>(13 - s), rise / 2, -sz * 5},
+                    {0.4f, rise, 1.5f});
             }
             Object* lift = engine->createObject("Lift");
             lift->setPosition(c + Vec3{0, 0, -sz * 8});
@@ -128,7 +134,9 @@ struct Prison {
             link->end = {0, 4.2f, sz * 6};
         }
         // Fill to a thousand with barriers along the yard's edge.
-        for (int i = 0; colliders < 1000; ++i) box({-115 + static_cast<float>(i % 70) * 3.3f, 0.6f, (i % 2 ? 116.0f : -116.0f)}, {1.5f, 1.2f, 0.4f});
+        for (int i = 0; colliders < 1000; ++i)
+            box({-115 + static_cast<float>(i % 70) * 3.3f, 0.6f, (i % 2 ? 116.0f : -116.0f)},
+                {1.5f, 1.2f, 0.4f});
     }
 
     NavWorld& nav() { return NavWorld::of(*engine); }
@@ -207,9 +215,9 @@ void BM_NavPaths(benchmark::State& state) {
         benchmark::DoNotOptimize(corners);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pairs.size()));
-    state.counters["us_per_path"] = benchmark::Counter(static_cast<double>(state.iterations() * pairs.size()),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                       benchmark::Counter::kIs1000);
+    state.counters["us_per_path"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * pairs.size()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
     state.counters["complete"] = static_cast<double>(complete);
     state.counters["corners"] = static_cast<double>(corners) / static_cast<double>(pairs.size());
 }

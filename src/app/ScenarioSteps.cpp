@@ -3,6 +3,7 @@
 
 #include "app/Scenario.h"
 #include "app/ScenarioInput.h"
+#include "app/ScenarioNavigation.h"
 #include "app/ScenarioPresentation.h"
 #include "app/ScenarioValues.h"
 #include "platform/engine/SceneFile.h"
@@ -352,6 +353,7 @@ void registerSteps() {
     addBuiltinSteps();
     addPresentationSteps();
     addInputSteps();
+    addNavigationSteps();
 }
 
 }  // namespace cb::scenario

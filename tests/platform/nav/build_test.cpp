@@ -1,4 +1,6 @@
 // What goes into the mesh, what is refused with a message, and the same mesh run after run.
+#include <functional>
+
 #include "NavFixture.h"
 
 using namespace cb;
@@ -214,4 +216,49 @@ TEST_F(NavTest, ALinkThatCannotJoinTheMeshIsReportedWhenTheMeshIsBuilt) {
                             "NavMeshLink on /TooLong: its ends lie 4 tiles apart, and a link can only join "
                             "neighbouring tiles (use a larger tileSize)"}));
     EXPECT_EQ(nav().stats().links, 3);
+}
+
+TEST_F(NavTest, AReloadedSceneTakesTheTilesOfTheLastBuildOnlyWhenNothingItWasBuiltFromChanged) {
+    load("rooms");
+    ASSERT_TRUE(nav().ready());
+    EXPECT_FALSE(nav().stats().reused);
+    const std::uint64_t closed = nav().meshHash();
+
+    // Opened and rebuilt in part, then reloaded: the door stands closed again, as the cached tiles do.
+    Object* door = find("/Cell/Door");
+    nav().invalidate(*door);
+    door->setActive(false);
+    ASSERT_TRUE(nav().reachable({0, 0, -10}, {-8, 0, 0}));
+    load("rooms");
+    ASSERT_TRUE(nav().ready());
+    EXPECT_TRUE(nav().stats().reused);
+    EXPECT_EQ(nav().meshHash(), closed);
+    EXPECT_FALSE(nav().reachable({0, 0, -10}, {-8, 0, 0}));
+
+    // Anything the mesh is made from, changed before it builds, builds it afresh.
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a wall moved",
+         [&] {
+             find("/Sealed/East")->setPosition({11.5f, 1.5f, 0});
+         }},
+        {"the door left open", [&] { find("/Cell/Door")->setActive(false); }},
+        {"the agent's radius", [&] { surface()->agentRadius = 0.4f; }},
+        {"a link added",
+         [&] {
+             auto* link = engine->createObject("Ladder")->addComponent<NavMeshLink>();
+             link->start = {0, 0, -10};
+             link->end = {0, 0, -12};
+         }},
+    };
+    for (const Change& c : changes) {
+        load("rooms");
+        c.apply();
+        ASSERT_TRUE(nav().ready()) << c.what;
+        EXPECT_FALSE(nav().stats().reused) << c.what;
+        EXPECT_NE(nav().meshHash(), closed) << c.what;
+    }
 }
