@@ -77,8 +77,8 @@ Step expectPath(Args& a, bool wanted) {
             return Outcome::fail(expected, show(startOn ? goal : start) + " is not on the navigation mesh");
         }
         const Vec3 end = path.corners.back().position;
-        return Outcome::fail(expected, "the nearest it gets is " + show(end) + ", " + showFloat(cm(distance(end, goal))) +
-                                           " m from the goal");
+        return Outcome::fail(expected, "the nearest it gets is " + show(end) + ", " +
+                                           showFloat(cm(distance(end, goal))) + " m from the goal");
     };
 }
 

@@ -81,7 +81,8 @@ class NavWorld {
     bool build();
     // The whole mesh is built again before the next query.
     void rebuild() { rebuildAll_ = true; }
-    // The tiles under this box are rebuilt before the next query.
+    // The tiles under this box are rebuilt before the next query. A rebuild in part keeps the tile grid of
+    // the last whole build: floor beyond it waits for a whole build.
     void invalidate(Vec3 min, Vec3 max);
     // The same for the box around the object's colliders (and its children's) as they are now.
     void invalidate(const Object& object);
@@ -103,7 +104,7 @@ class NavWorld {
     // A complete path exists.
     bool reachable(Vec3 from, Vec3 to);
     // Walks the floor in a straight line from `from` toward `to`; true when an edge of the mesh (a wall,
-    // a drop) stops it before `to`.
+    // a drop) stops it before `to`, or when `from` is not on the mesh.
     bool raycast(Vec3 from, Vec3 to, NavRayHit* hit = nullptr);
     // A random point anywhere on the mesh, chosen by area.
     bool randomPoint(Vec3* out);

@@ -262,3 +262,16 @@ TEST_F(NavTest, AReloadedSceneTakesTheTilesOfTheLastBuildOnlyWhenNothingItWasBui
         EXPECT_NE(nav().meshHash(), closed) << c.what;
     }
 }
+
+TEST_F(NavTest, ASceneNamesTheCharacterControllerThatSizesItsAgent) {
+    // A platform 0.45 m high across the corridor: over it only with a step of 0.45 m or more.
+    const std::string platform =
+        R"({"name": "Platform", "position": [0, 0.225, 0], "components": [{"type": "BoxCollider", "size": [6, 0.45, 6.4]}]},
+           {"name": "Hero", "id": "hero", "position": [-8, 1, 0],
+            "components": [{"type": "CharacterController", "stepOffset": )";
+    for (const char* step : {"0.3", "0.5"}) {
+        loadText(corridor(platform + step + "}]}", R"({"type": "NavMeshSurface", "agent": "#hero"})"));
+        ASSERT_NE(surface()->agent.get(), nullptr);
+        EXPECT_EQ(nav().reachable({-8, 0, 0}, {8, 0, 0}), std::string(step) == "0.5") << "a step of " << step;
+    }
+}
