@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "app/Scenario.h"
+#include "app/ScenarioAds.h"
 #include "app/ScenarioInput.h"
 #include "app/ScenarioNavigation.h"
 #include "app/ScenarioPresentation.h"
@@ -354,6 +355,7 @@ void registerSteps() {
     addPresentationSteps();
     addInputSteps();
     addNavigationSteps();
+    addAdsSteps();
 }
 
 }  // namespace cb::scenario

@@ -1,5 +1,6 @@
 #include "app/Subsystems.h"
 
+#include "app/AdsSetup.h"
 #include "app/Desktop.h"
 #include "combat/CharacterHooks.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -10,6 +11,7 @@ void installSubsystems(Engine& engine, const Options& options) {
     installPhysics(engine);
     installCharacterHooks(engine);
     installPresentation(engine, options);
+    installAds(engine, options);
 }
 
 }  // namespace cb

@@ -1,8 +1,11 @@
 #include "app/Types.h"
 
+#include "ads/AdsTypes.h"
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
+#include "graphs/GraphTypes.h"
 #include "missions/MissionTypes.h"
+#include "platform/ads/AdSdkTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/character/CharacterTypes.h"
@@ -12,6 +15,7 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/visualscript/VisualScriptTypes.h"
 
 namespace cb {
 
@@ -31,9 +35,13 @@ void registerAllTypes() {
     registerCharacterTypes();
     registerMinimapTypes();
     registerNavTypes();
+    registerAdSdkTypes();
+    registerVisualScriptTypes();
     registerCoreTypes();
     registerMissionTypes();
     registerCombatTypes();
+    registerAdsTypes();
+    registerGraphTypes();
 }
 
 }  // namespace cb

@@ -1,9 +1,14 @@
 #include "combat/CombatTypes.h"
 
+#include "combat/ButtonFunction.h"
 #include "combat/CamDummyDelay.h"
+#include "combat/DoorControl.h"
+#include "combat/EnvMover.h"
 #include "combat/MovementCamera.h"
 #include "combat/SmoothFollow.h"
+#include "combat/TireRotate.h"
 #include "combat/camcontroller.h"
+#include "combat/destroyAfter.h"
 
 namespace cb {
 
@@ -18,6 +23,11 @@ void registerCombatTypes() {
     r.add<SmoothFollow>("SmoothFollow");
     r.add<MovementCamera>("MovementCamera");
     r.add<camcontroller>("camcontroller");
+    r.add<DoorControl>("DoorControl");
+    r.add<EnvMover>("EnvMover");
+    r.add<TireRotate>("TireRotate");
+    r.add<destroyAfter>("destroyAfter");
+    r.add<ButtonFunction>("ButtonFunction");
 }
 
 }  // namespace cb
