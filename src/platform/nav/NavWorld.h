@@ -13,7 +13,9 @@
 //
 // Points given to a query are first taken to the nearest point of the mesh within queryExtents (half
 // sizes of a box around the point: a character's position at the middle of its capsule still finds the
-// floor under it). With several surfaces enabled the first one builds the mesh.
+// floor under it). With several surfaces enabled the first one builds the mesh. The mesh goes with its
+// surface when the scene unloads; a surface kept across loads keeps its mesh too, so Rebuild() it after
+// the load.
 #include <cstdint>
 #include <memory>
 #include <string>
