@@ -11,6 +11,7 @@
 #include "platform/character/CharacterTypes.h"
 #include "platform/engine/Binding.h"
 #include "platform/minimap/MinimapTypes.h"
+#include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -33,6 +34,7 @@ void registerAllTypes() {
     registerAnimTypes();
     registerCharacterTypes();
     registerMinimapTypes();
+    registerNavTypes();
     registerAdSdkTypes();
     registerVisualScriptTypes();
     registerCoreTypes();
