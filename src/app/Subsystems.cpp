@@ -2,11 +2,13 @@
 
 #include "app/Desktop.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace cb {
 
 void installSubsystems(Engine& engine, const Options& options) {
     installPhysics(engine);
+    installTweens(engine);
     installPresentation(engine, options);
 }
 

@@ -3,7 +3,9 @@
 #include "app/FixtureTypes.h"
 #include "combat/FlowTypes.h"
 #include "core/GameTypes.h"
+#include "frontend/FrontendTypes.h"
 #include "platform/backend/Presentation.h"
+#include "platform/consent/ConsentDialog.h"
 #include "platform/engine/Binding.h"
 #include "platform/physics/PhysicsTypes.h"
 
@@ -16,9 +18,11 @@ void registerAllTypes() {
     registerEngineTypes();
     registerPresentationTypes();
     registerPhysicsTypes();
+    registerConsentTypes();
     registerFixtureTypes();
     registerGameTypes();
     registerFlowTypes();
+    registerFrontendTypes();
 }
 
 }  // namespace cb

@@ -1,8 +1,10 @@
 #include "combat/FlowTypes.h"
 
 #include "combat/CamDummyDelay.h"
+#include "combat/EnvirementTextureSelection.h"
 #include "combat/MovementCamera.h"
 #include "combat/SmoothFollow.h"
+#include "combat/TextureSelection.h"
 #include "combat/camcontroller.h"
 #include "missions/LevelIntro.h"
 #include "missions/LevelIntroEdit.h"
@@ -19,6 +21,8 @@ void registerFlowTypes() {
     r.add<camcontroller>("camcontroller");
     r.add<LevelIntro>("LevelIntro");
     r.add<LevelIntroEdit>("LevelIntroEdit");
+    r.add<TextureSelection>("TextureSelection");
+    r.add<EnvirementTextureSelection>("EnvirementTextureSelection");
 }
 
 }  // namespace cb
