@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/Desktop.h"
+#include "app/FirstScene.h"
 #include "app/Options.h"
 #include "app/Scenario.h"
 #include "app/Subsystems.h"
@@ -29,23 +30,6 @@ std::string defaultDataDir() {
 std::string defaultAssetDir() {
     if (const char* env = std::getenv("CELLBLOCK_ASSETS"); env && *env) return env;
     return CELLBLOCK_ASSET_DIR;
-}
-
-bool isNumber(const std::string& s) {
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-}
-
-// Queues the first scene: a build index, a scene name, or the path of a scene file.
-bool loadFirstScene(Engine& engine, const std::string& scene) {
-    if (scene.empty()) return engine.loadSceneNow(0);
-    if (isNumber(scene)) return engine.loadSceneNow(std::stoi(scene));
-    const bool looksLikeFile = scene.find('/') != std::string::npos || scene.ends_with(".json");
-    if (looksLikeFile) return engine.loadSceneNow(sceneFromFile(scene));
-    for (std::size_t i = 0; i < engine.buildList().size(); ++i) {
-        if (engine.buildList()[i].name == scene) return engine.loadSceneNow(static_cast<int>(i));
-    }
-    Log::error("no scene named " + scene + " in the build list");
-    return false;
 }
 
 int runHeadless(Engine& engine, const Options& o) {
@@ -73,7 +57,9 @@ int runGame(int argc, char** argv) {
     cli.set_version_flag("--version", std::string("cellblock ") + CELLBLOCK_VERSION);
     cli.add_flag("--headless", o.headless,
                  "Run without window, sound or input devices, at a fixed frame time");
-    cli.add_option("--scene", o.scene, "First scene: a name, a build index, or the path of a scene file");
+    cli.add_option("--scene", o.scene,
+                   "First scene: a name, a build index, or the path of a scene file (default: the consent "
+                   "screen, which goes on to the menu once answered)");
     cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--seconds", o.seconds, "Stop after S seconds of play (frame time, frozen or not)")
         ->check(CLI::NonNegativeNumber);

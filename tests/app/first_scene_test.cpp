@@ -1,0 +1,72 @@
+// Which scene a run starts with: the consent screen until it has been answered, then the menu; a scene
+// named on the command line wins.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/FirstScene.h"
+#include "app/Options.h"
+#include "app/Subsystems.h"
+#include "app/Types.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/Store.h"
+
+using namespace cb;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FirstScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        registerAllTypes();
+        Assets::get().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
+        data = fs::temp_directory_path() / ("cb_first_scene_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(data);
+    }
+    void TearDown() override { fs::remove_all(data); }
+
+    // A fresh process on the game's own scenes and this test's data folder: the scene after `frames`.
+    std::string startWith(const std::string& scene, int frames = 1) {
+        Engine engine;
+        std::string error;
+        auto store = Store::open(data, &error);
+        EXPECT_TRUE(store) << error;
+        engine.setStore(std::move(store));
+        engine.setBuildList(loadBuildList(CELLBLOCK_SOURCE_DIR "/assets", &error));
+        Options headless;
+        headless.headless = true;
+        installSubsystems(engine, headless);
+        EXPECT_TRUE(loadFirstScene(engine, scene));
+        engine.runFrames(frames);
+        return engine.activeSceneName();
+    }
+    // The consent question answered in an earlier run.
+    void answered() {
+        std::string error;
+        auto store = Store::open(data, &error);
+        ASSERT_TRUE(store) << error;
+        store->setInt("firstTime", 1);
+    }
+
+    fs::path data;
+};
+
+TEST_F(FirstScene, AFreshStoreStartsAtTheConsentScreenAndAnAnsweredOneAtTheMenu) {
+    EXPECT_EQ(startWith("", 30), "Consent");
+    answered();
+    // Loaded before the first frame is drawn, so the consent screen is never seen again.
+    EXPECT_EQ(startWith("", 1), "init");
+}
+
+TEST_F(FirstScene, ANamedSceneWins) {
+    EXPECT_EQ(startWith("0"), "init");
+    EXPECT_EQ(startWith("Gameplay"), "Gameplay");
+    EXPECT_EQ(startWith("Consent"), "Consent");
+}
+
+}  // namespace
