@@ -5,18 +5,20 @@
 
 #include <cstdlib>
 
-#include "app/Types.h"
 #include "platform/backend/DesktopWindow.h"
 #include "platform/backend/Presentation.h"
+#include "platform/engine/Binding.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDrawList.h"
+#include "platform/ui/UiTypes.h"
 
 using namespace cb;
 
@@ -28,7 +30,9 @@ void setUp() {
     done = true;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     Log::setEcho(false);
-    registerAllTypes();
+    registerEngineTypes();
+    registerRenderTypes();
+    registerUiTypes();
     Assets::get().setRoot(CELLBLOCK_ASSET_DIR);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiSystem.h"
@@ -85,29 +86,52 @@ Step expectFill(Args& a) {
     };
 }
 
-// As the console's own tap, but a button with a rectangle on screen is tapped at its middle through
-// the hit test, so whatever covers it gets in the way as it would for a finger.
+// The button a tap step may press: at the path, interactable, active and enabled. Otherwise null, with
+// `failed` saying what was there instead.
+Button* buttonToTap(Context& c, const ObjectPath& path, Outcome* failed) {
+    std::string why;
+    Object* o = c.resolve(path, &why);
+    if (!o) {
+        *failed = Outcome::fail("a button at " + path.text, why);
+        return nullptr;
+    }
+    auto* button = o->getComponent<Button>();
+    if (!button) {
+        *failed = Outcome::fail("a Button on " + o->path(), "none");
+    } else if (!button->interactable) {
+        *failed = Outcome::fail("an interactable Button on " + o->path(), "not interactable");
+    } else if (!button->isActiveAndEnabled()) {
+        *failed = Outcome::fail("an active Button on " + o->path(),
+                                o->activeInHierarchy() ? "disabled" : "inactive");
+    } else {
+        return button;
+    }
+    return nullptr;
+}
+
+// Why a button has no rectangle a finger could reach (uiScreenRect said no).
+std::string noRectangle(const Object& o) {
+    if (!o.getComponent<RectTransform>()) return "it has no RectTransform, so no rectangle on screen";
+    UiFrame f;
+    if (!uiFrameOf(o, &f)) return "it is not below an enabled canvas";
+    const UiRect r = f.screen();
+    return "its rectangle is empty (" + number(r.width()) + " x " + number(r.height()) + ")";
+}
+
+// A tap as a finger makes it: at the middle of the button's rectangle on screen, through the same hit
+// test, so a button that a player could not see or reach cannot be tapped here either.
 Step tap(Args& a) {
     const ObjectPath path = a.path();
     a.end();
     return [=](Context& c) {
-        std::string why;
-        Object* o = c.resolve(path, &why);
-        if (!o) return Outcome::fail("a button at " + path.text, why);
-        auto* button = o->getComponent<Button>();
-        if (!button) return Outcome::fail("a Button on " + o->path(), "none");
-        if (!button->interactable)
-            return Outcome::fail("an interactable Button on " + o->path(), "not interactable");
-        if (!button->isActiveAndEnabled()) {
-            return Outcome::fail("an active Button on " + o->path(),
-                                 o->activeInHierarchy() ? "disabled" : "inactive");
-        }
+        Outcome failed;
+        Button* button = buttonToTap(c, path, &failed);
+        if (!button) return failed;
+        Object* o = &button->object();
         UiSystem* ui = UiSystem::of(c.engine);
+        if (!ui) return Outcome::broken("tap: the engine has no UI to tap on");
         UiRect r;
-        if (!ui || !uiScreenRect(*o, &r)) {
-            button->press();
-            return Outcome::pass();
-        }
+        if (!uiScreenRect(*o, &r)) return Outcome::fail(o->path() + " on screen", noRectangle(*o));
         const float x = r.centerX(), y = r.centerY();
         const std::string at = "(" + number(x) + ", " + number(y) + ")";
         if (x < 0 || y < 0 || x >= static_cast<float>(Screen::width()) ||

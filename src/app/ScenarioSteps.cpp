@@ -6,7 +6,6 @@
 #include "app/ScenarioValues.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
-#include "platform/ui/Button.h"
 
 namespace cb::scenario {
 
@@ -41,6 +40,28 @@ const Field& fieldOf(Args& a, const TypeInfo& type) {
     if (!f) a.fail(type.name + " has no field " + name);
     return *f;
 }
+
+// What `set` and `expect field` both read: PATH TYPE FIELD VALUE, the value read against the field's type.
+struct FieldStep {
+    ObjectPath path;
+    const TypeInfo* type;
+    const Field* field;
+    FieldValue value;
+
+    explicit FieldStep(Args& a)
+        : path(a.path()),
+          type(&a.componentType()),
+          field(&fieldOf(a, *type)),
+          value(parseFieldValue(a.token("a value"), *field->type)) {
+        a.end();
+    }
+
+    // The field on the component the path names now, or null with `failed` set.
+    void* in(Context& c, Outcome* failed) const {
+        Component* comp = componentAt(c, path, *type, failed);
+        return comp ? field->in(static_cast<void*>(comp)) : nullptr;
+    }
+};
 
 Step sceneLoad(Args& a) {
     const Token t = a.token("a scene name, build index or scene file");
@@ -101,26 +122,6 @@ Step seconds(Args& a) {
     };
 }
 
-Step tap(Args& a) {
-    const ObjectPath path = a.path();
-    a.end();
-    return [=](Context& c) {
-        std::string why;
-        Object* o = c.resolve(path, &why);
-        if (!o) return Outcome::fail("a button at " + path.text, why);
-        auto* button = o->getComponent<Button>();
-        if (!button) return Outcome::fail("a Button on " + o->path(), "none");
-        if (!button->interactable)
-            return Outcome::fail("an interactable Button on " + o->path(), "not interactable");
-        if (!button->isActiveAndEnabled()) {
-            return Outcome::fail("an active Button on " + o->path(),
-                                 o->activeInHierarchy() ? "disabled" : "inactive");
-        }
-        button->press();
-        return Outcome::pass();
-    };
-}
-
 Step call(Args& a) {
     const ObjectPath path = a.path();
     const TypeInfo& type = a.componentType();
@@ -159,38 +160,35 @@ Step call(Args& a) {
 }
 
 Step set(Args& a) {
-    const ObjectPath path = a.path();
-    const TypeInfo& type = a.componentType();
-    const Field& field = fieldOf(a, type);
-    FieldValue value = parseFieldValue(a.token("a value"), *field.type);
-    a.end();
-    const TypeInfo* t = &type;
-    const Field* f = &field;
+    const FieldStep step(a);
     return [=](Context& c) {
         Outcome failed;
-        Component* comp = componentAt(c, path, *t, &failed);
-        if (!comp) return failed;
+        void* field = step.in(c, &failed);
+        if (!field) return failed;
         std::string why;
-        if (!setField(value, f->in(static_cast<void*>(comp)), c, &why)) return Outcome::fail(value.text, why);
+        if (!setField(step.value, field, c, &why)) return Outcome::fail(step.value.text, why);
         return Outcome::pass();
     };
 }
 
 Step expectField(Args& a) {
-    const ObjectPath path = a.path();
-    const TypeInfo& type = a.componentType();
-    const Field& field = fieldOf(a, type);
-    FieldValue want = parseFieldValue(a.token("a value"), *field.type);
-    a.end();
-    const TypeInfo* t = &type;
-    const Field* f = &field;
+    const FieldStep step(a);
     return [=](Context& c) {
         Outcome failed;
-        Component* comp = componentAt(c, path, *t, &failed);
-        if (!comp) return failed;
+        const void* field = step.in(c, &failed);
+        if (!field) return failed;
         std::string actual;
-        if (!fieldMatches(want, f->in(static_cast<const void*>(comp)), c, &actual))
-            return Outcome::fail(want.text, actual);
+        if (!fieldMatches(step.value, field, c, &actual)) return Outcome::fail(step.value.text, actual);
+        return Outcome::pass();
+    };
+}
+
+// A key goes down and stays down, or comes up.
+Step keyEvent(Args& a, bool down) {
+    const Key k = a.key();
+    a.end();
+    return [=](Context& c) {
+        c.engine.input().keyEvent(k, down);
         return Outcome::pass();
     };
 }
@@ -272,23 +270,8 @@ void addBuiltinSteps() {
             return Outcome::pass();
         };
     });
-    addStep("hold", [](Args& a) -> Step {
-        const Key k = a.key();
-        a.end();
-        return [=](Context& c) {
-            c.engine.input().keyEvent(k, true);
-            return Outcome::pass();
-        };
-    });
-    addStep("release", [](Args& a) -> Step {
-        const Key k = a.key();
-        a.end();
-        return [=](Context& c) {
-            c.engine.input().keyEvent(k, false);
-            return Outcome::pass();
-        };
-    });
-    addStep("tap", tap);
+    addStep("hold", [](Args& a) { return keyEvent(a, true); });
+    addStep("release", [](Args& a) { return keyEvent(a, false); });
     addStep("call", call);
     addStep("set", set);
     addStep("mark log", [](Args& a) -> Step {

@@ -193,6 +193,7 @@ FieldValue parseFieldValue(const Token& token, const FieldType& type) {
             }
             for (const Token& item : token.items) v.items.push_back(parseFieldValue(item, *type.element));
             break;
+        case FieldKind::Map:
         case FieldKind::Record:
             throw ParseError{"a whole " + type.describe() + " cannot be written in a scenario"};
         case FieldKind::Value:
@@ -253,6 +254,13 @@ std::string showField(const FieldType& type, const void* p) {
                 s += (k ? ", " : "") + showField(*type.element, type.at(const_cast<void*>(p), k));
             }
             return s + "]";
+        }
+        case FieldKind::Map: {
+            std::string s;
+            type.forEach(p, [&](const std::string& key, const void* value) {
+                s += (s.empty() ? "" : ", ") + key + ": " + showField(*type.element, value);
+            });
+            return "{" + s + "}";
         }
         case FieldKind::Record: {
             const TypeInfo* r = type.recordType();
@@ -340,6 +348,7 @@ bool fieldMatches(const FieldValue& want, const void* p, const Context& c, std::
             }
             return true;
         }
+        case FieldKind::Map:
         case FieldKind::Record:
             return false;
         case FieldKind::Value: {
@@ -452,8 +461,9 @@ bool setField(const FieldValue& v, void* p, const Context& c, std::string* why) 
                 if (!setField(v.items[k], type.at(p, k), c, why)) return false;
             }
             return true;
+        case FieldKind::Map:
         case FieldKind::Record:
-            *why = "a whole record cannot be set";
+            *why = std::string("a whole ") + kindName(type.kind) + " cannot be set";
             return false;
         case FieldKind::Value: {
             auto* out = static_cast<Value*>(p);

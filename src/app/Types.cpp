@@ -1,13 +1,18 @@
 #include "app/Types.h"
 
-#include "app/FixtureTypes.h"
-#include "combat/FlowTypes.h"
-#include "core/GameTypes.h"
+#include "combat/CombatTypes.h"
+#include "core/CoreTypes.h"
 #include "frontend/FrontendTypes.h"
-#include "platform/backend/Presentation.h"
+#include "missions/MissionTypes.h"
+#include "platform/anim/AnimTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/character/CharacterTypes.h"
 #include "platform/consent/ConsentDialog.h"
 #include "platform/engine/Binding.h"
+#include "platform/minimap/MinimapTypes.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
 
 namespace cb {
 
@@ -15,13 +20,21 @@ void registerAllTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    // Floor by floor, bottom up. The engine makes its frame calls type by type in the order the types
+    // were registered, so this order is part of how the game plays: keep missions ahead of combat
+    // (ObjectiveHandler's frame call before MovementCamera's).
     registerEngineTypes();
-    registerPresentationTypes();
     registerPhysicsTypes();
+    registerRenderTypes();
+    registerUiTypes();
+    registerAudioTypes();
+    registerAnimTypes();
+    registerCharacterTypes();
+    registerMinimapTypes();
     registerConsentTypes();
-    registerFixtureTypes();
-    registerGameTypes();
-    registerFlowTypes();
+    registerCoreTypes();
+    registerMissionTypes();
+    registerCombatTypes();
     registerFrontendTypes();
 }
 

@@ -35,6 +35,8 @@ void GameDialogs_KT70::describe(Type<GameDialogs_KT70>& t) {
         .field("buttonSound", &GameDialogs_KT70::buttonSound)
         .field("diaCalled", &GameDialogs_KT70::diaCalled)
         .field("levelStart", &GameDialogs_KT70::levelStart)
+        .field("failedTitle", &GameDialogs_KT70::failedTitle)
+        .field("timesUpTitle", &GameDialogs_KT70::timesUpTitle)
         .op("ShowUI", &GameDialogs_KT70::ShowUI)
         .op("ClearUI", &GameDialogs_KT70::ClearUI)
         .op("Dia_Success", &GameDialogs_KT70::Dia_Success)
@@ -104,7 +106,7 @@ void GameDialogs_KT70::Dia_Failed() {
     play(lvlFail);
     setActive(GameControls, false);
     ClearUI();
-    setActive(failedPanel, true);
+    showFailedPanel(false);
     setActive(PauseBtn, false);
     Time::setTimeScale(0);
 }
@@ -116,6 +118,12 @@ void GameDialogs_KT70::Dia_TimesUp() {
     setActive(GameControls, false);
     setActive(PauseBtn, false);
     ClearUI();
+    showFailedPanel(true);
+}
+
+void GameDialogs_KT70::showFailedPanel(bool timesUp) {
+    setActive(failedTitle, !timesUp);
+    setActive(timesUpTitle, timesUp);
     setActive(failedPanel, true);
 }
 

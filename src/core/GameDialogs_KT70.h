@@ -30,6 +30,10 @@ class GameDialogs_KT70 : public Component {
     // The failure dialog has been shown since play last went on.
     bool diaCalled = false;
     bool levelStart = false;
+    // The failure panel's two titles, one shown at a time: a failure's and running out of time's. May be
+    // unset.
+    Ref<Object> failedTitle;
+    Ref<Object> timesUpTitle;
 
     static void describe(Type<GameDialogs_KT70>& t);
 
@@ -57,6 +61,8 @@ class GameDialogs_KT70 : public Component {
   private:
     // A one-shot on this object's audio source.
     void play(const AssetRef<AudioClip>& clip);
+    // Opens the failure panel under the title for why play ended.
+    void showFailedPanel(bool timesUp);
 };
 
 }  // namespace cb

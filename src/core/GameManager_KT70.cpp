@@ -123,6 +123,8 @@ void GameManager_KT70::setPlayerHealth(float health, float maximum, const float*
 // ---- start of play ----
 
 void GameManager_KT70::StartGame() {
+    // Play starts once: a button left on screen would start it again and reset the player's health.
+    setActive(PlayButton, false);
     StartTheGamePlay();
 }
 

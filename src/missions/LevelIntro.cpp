@@ -69,15 +69,7 @@ void LevelIntro::showStop(const CamDummyDelay& stop) {
 }
 
 void LevelIntro::EndIt() {
-    if (Camera* main = MainCam.get()) main->cullingMask = Before;
-    for (const CamDummyDelay& stop : CamDummies) {
-        if (Object* node = stop.CamDummy.get()) node->setActive(false);
-    }
-    if (Camera* cam = Cam.get()) cam->object().setActive(false);
-    setAllActive(ToEnable, false);
-    Log::info(" Initiate Play= ");
-    startMissionPlay();
-    object().setActive(false);
+    endIntro(*this, false);
 }
 
 }  // namespace cb

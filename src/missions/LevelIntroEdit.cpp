@@ -34,19 +34,9 @@ void LevelIntroEdit::onEnable() {
     invoke("EndIt", delay);
 }
 
+// The gameplay camera was switched off for the intro: it comes back on.
 void LevelIntroEdit::EndIt() {
-    if (Camera* main = MainCam.get()) {
-        main->cullingMask = Before;
-        main->object().setActive(true);
-    }
-    for (const CamDummyDelay1& stop : CamDummies) {
-        if (Object* node = stop.CamDummy.get()) node->setActive(false);
-    }
-    if (Camera* cam = Cam.get()) cam->object().setActive(false);
-    setAllActive(ToEnable, false);
-    Log::info(" Initiate Play= ");
-    startMissionPlay();
-    object().setActive(false);
+    endIntro(*this, true);
 }
 
 }  // namespace cb

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/character/AIController.h"
+#include "platform/engine/Engine.h"
 
 namespace cb {
 namespace {
@@ -39,6 +40,19 @@ const TuningRow kMission4[] = {
 const std::array<std::span<const TuningRow>, 5> kMissionStart = {kMission0, kMission1, kMission2, kMission3,
                                                                  kMission4};
 
+// Objective 1 of mission 4 replaces some of the common values of the change.
+const TuningRow kMission4Objective1[] = {
+    {0, {_, _, _, _, 30}}, {1, {_, _, _, _, 30}}, {2, {_, _, 25, _, 30}}, {3, {_, _, 15, _, _}},
+    {4, {_, _, 20, _, _}}, {5, {_, _, 20, _, _}}, {8, {_, _, 20, _, _}},
+};
+
+struct ChangeTuning {
+    std::int32_t level;
+    std::int32_t progress;  // the objective that begins
+    std::span<const TuningRow> rows;
+};
+const ChangeTuning kChangeTuning[] = {{4, 1, kMission4Objective1}};
+
 }  // namespace
 
 void applyDistances(AIController& ai, const AiDistances& v) {
@@ -49,6 +63,22 @@ void applyDistances(AIController& ai, const AiDistances& v) {
     if (v.maxStand) ai.MaxStandDistance = *v.maxStand;
 }
 
+void tuneCharacters(std::span<Object* const> characters, std::span<const TuningRow> rows,
+                    const std::string& context) {
+    std::string missing;
+    for (const TuningRow& row : rows) {
+        const auto index = static_cast<std::size_t>(row.index);
+        Object* character = row.index >= 0 && index < characters.size() ? characters[index] : nullptr;
+        AIController* ai = character ? character->getComponent<AIController>() : nullptr;
+        if (!ai) {
+            missing += (missing.empty() ? "" : ", ") + std::to_string(row.index);
+            continue;
+        }
+        applyDistances(*ai, row.values);
+    }
+    if (!missing.empty()) Log::warning(context + ": no AI character at entries " + missing);
+}
+
 AiDistances missionStartDistances(std::int32_t level) {
     return {30, 15, 20, 5, level == 4 ? 7.0f : 20.0f};
 }
@@ -56,6 +86,17 @@ AiDistances missionStartDistances(std::int32_t level) {
 std::span<const TuningRow> missionStartTuning(std::int32_t level) {
     if (level < 0 || level >= static_cast<std::int32_t>(kMissionStart.size())) return {};
     return kMissionStart[static_cast<std::size_t>(level)];
+}
+
+AiDistances objectiveChangeDistances(std::int32_t level) {
+    return {25, 10, 10, 4, level == 4 ? 10.0f : 20.0f};
+}
+
+std::span<const TuningRow> objectiveChangeTuning(std::int32_t level, std::int32_t progress) {
+    for (const ChangeTuning& t : kChangeTuning) {
+        if (t.level == level && t.progress == progress) return t.rows;
+    }
+    return {};
 }
 
 }  // namespace cb

@@ -1,6 +1,7 @@
 #pragma once
-// The mission handler: holds every mission as authored, brings them into play order, prepares and starts
-// the current mission's objectives, and moves the player between them.
+// The mission handler: holds every mission as authored, brings them into play order, starts the current
+// mission's first objective, counts progress and kills, changes objectives behind a fade, shows the
+// objective messages and reports the mission's success.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,7 +74,9 @@ class ObjectiveHandler : public Component {
     static void applyLists(const Objective& objective);
 
   private:
-    void applyTuning(const Objective& objective);
+    // A copy of the entry's template at its anchor's place, kept in Instanced; null (with an error line)
+    // when the entry has no anchor.
+    Object* spawnCopy(AssociatedObject& a, std::size_t entry);
 };
 
 }  // namespace cb

@@ -1,17 +1,21 @@
 // The presentation's scenario steps: what they accept, what they report.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/Scenario.h"
 #include "app/Types.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/backend/Presentation.h"
 
 using namespace cb;
 
 namespace {
 
-const std::string kDir = CELLBLOCK_SOURCE_DIR "/tests/platform/presentation";
+const std::string kDir = CELLBLOCK_SOURCE_DIR "/tests/scenarios/presentation";
 
 class PresentationSteps : public ::testing::Test {
   protected:
@@ -23,7 +27,7 @@ class PresentationSteps : public ::testing::Test {
     }
     int play(const std::string& body) {
         std::ostringstream out;
-        const int status = scenario::run(engine, "scene load data/fixture_scene.json\nframes 1\n" + body,
+        const int status = scenario::run(engine, "scene load scenes/fixture_scene.json\nframes 1\n" + body,
                                          kDir + "/t.scenario", out);
         report = out.str();
         return status;
@@ -62,12 +66,43 @@ TEST_F(PresentationSteps, ATapReachesAnUncoveredButtonThroughTheHitTest) {
     EXPECT_EQ(play("expect sound\n"), 2) << "a clip must be named";
 }
 
-TEST_F(PresentationSteps, AButtonWithNoRectangleOnScreenIsPressedDirectly) {
-    EXPECT_EQ(play("set /UICanvas/PlayButton RectTransform sizeDelta [0, 0, 0]\n"
-                   "set /UICanvas/Curtain Image raycastTarget true\n"
-                   "tap /UICanvas/PlayButton\nexpect sound click\n"),
-              0)
-        << report;
+// A player cannot press what has no place on screen, so neither can a tap: it says why and calls nothing.
+TEST_F(PresentationSteps, AButtonWithNoRectangleOnScreenCannotBeTapped) {
+    const std::filesystem::path scene =
+        std::filesystem::temp_directory_path() / ("cb_no_rect_" + std::to_string(::getpid()) + ".json");
+    const std::string click =
+        R"({"type": "Button", "onClick": [{"target": "#click", "component": "AudioSource",
+                                  "op": "Play"}]})";
+    std::ofstream(scene) << R"({"objects": [
+        {"name": "Click", "id": "click", "components": [{"type": "AudioSource", "clip": "asset:sounds/click.wav",
+                                                         "playOnAwake": false}]},
+        {"name": "UICanvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Bare", "components": [)"
+                         << click << R"(]},
+            {"name": "Flat", "components": [{"type": "RectTransform", "sizeDelta": [0, 40, 0]}, )"
+                         << click << R"(]},
+            {"name": "Off", "components": [{"type": "Canvas", "enabled": false}], "children": [
+                {"name": "Hidden", "components": [{"type": "RectTransform"}, )"
+                         << click << R"(]}]}]}]})";
+    struct Case {
+        const char* path;
+        const char* said;
+    } cases[] = {
+        {"/UICanvas/Bare", "it has no RectTransform"},
+        {"/UICanvas/Flat", "its rectangle is empty (0 x 40)"},
+        {"/UICanvas/Off/Hidden", "it is not below an enabled canvas"},
+    };
+    AudioSystem* audio = AudioSystem::of(engine);
+    for (const Case& c : cases) {
+        const std::size_t mark = audio->mark();
+        std::ostringstream out;
+        const std::string text = "scene load " + scene.string() + "\nframes 1\ntap " + c.path + "\n";
+        EXPECT_EQ(scenario::run(engine, text, kDir + "/t.scenario", out), 1) << c.path << out.str();
+        EXPECT_NE(out.str().find(std::string(c.path) + " on screen"), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find(c.said), std::string::npos) << out.str();
+        EXPECT_FALSE(audio->startedSince(mark, "click")) << c.path;
+    }
+    std::filesystem::remove(scene);
 }
 
 }  // namespace

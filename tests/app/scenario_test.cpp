@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/FixtureTypes.h"
+#include "FixtureTypes.h"
 #include "app/Types.h"
+#include "platform/backend/Presentation.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
 
@@ -23,6 +24,7 @@ class Console : public ::testing::Test {
     void SetUp() override {
         Log::setEcho(false);
         registerAllTypes();
+        registerFixtureTypes();
         data = fs::temp_directory_path() / ("cb_console_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(data);
@@ -30,6 +32,7 @@ class Console : public ::testing::Test {
         auto store = Store::open(data, &error);
         ASSERT_TRUE(store) << error;
         engine.setStore(std::move(store));
+        installNullPresentation(engine);
         engine.setBuildList({sceneFromFile((kConsole / "scenes/Broken.json").string()),
                              sceneFromFile((kConsole / "scenes/Console.json").string())});
     }

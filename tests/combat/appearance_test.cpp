@@ -3,10 +3,10 @@
 #include <climits>
 #include <set>
 
+#include "GameFixture.h"
 #include "combat/EnvirementTextureSelection.h"
 #include "combat/TextureSelection.h"
 #include "core/StoreKeys.h"
-#include "game/GameFixture.h"
 #include "platform/engine/Random.h"
 
 using namespace cb;

@@ -12,15 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "app/Types.h"
+#include "GameFixture.h"
 #include "core/GlobalScripts.h"
 #include "frontend/Doom_Tweener.h"
+#include "frontend/FrontendTypes.h"
 #include "frontend/MainMenu.h"
 #include "frontend/MainScene_PP.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/Presentation.h"
+#include "platform/consent/ConsentDialog.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Store.h"
@@ -89,7 +91,9 @@ class FrontendTest : public ::testing::Test {
   protected:
     void SetUp() override {
         cb::Log::setEcho(false);
-        cb::registerAllTypes();
+        registerGameplayTypes();
+        cb::registerConsentTypes();
+        cb::registerFrontendTypes();
         static int serial = 0;
         dir_ = std::filesystem::temp_directory_path() /
                ("cellblock-front-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));

@@ -1,8 +1,8 @@
 // The five-star panel in the gameplay scene: a low rating goes on as "later", four or five stars as
 // "rated", two seconds after the choice.
+#include "GameFixture.h"
 #include "core/StoreKeys.h"
 #include "frontend/StarRateUs.h"
-#include "game/GameFixture.h"
 
 using namespace cb;
 

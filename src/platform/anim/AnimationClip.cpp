@@ -1,30 +1,28 @@
 #include "platform/anim/AnimationClip.h"
 
 #include <algorithm>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/engine/AssetFile.h"
 #include "platform/engine/Engine.h"
 
 namespace cb {
 
 float AnimationCurve::evaluate(float t) const {
     if (keys.empty()) return 0;
-    if (t <= keys.front().first) return keys.front().second;
-    if (t >= keys.back().first) return keys.back().second;
+    if (t <= keys.front().time) return keys.front().value;
+    if (t >= keys.back().time) return keys.back().value;
     auto hi =
-        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const auto& k) { return v < k.first; });
+        std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
     auto lo = hi - 1;
-    const float span = hi->first - lo->first;
-    return span > 0 ? lerp(lo->second, hi->second, (t - lo->first) / span) : hi->second;
+    const float span = hi->time - lo->time;
+    return span > 0 ? lerp(lo->value, hi->value, (t - lo->time) / span) : hi->value;
 }
 
 float AnimationCurve::step(float t) const {
     if (keys.empty()) return 0;
-    float v = keys.front().second;
-    for (const auto& [time, value] : keys) {
-        if (time <= t) v = value;
+    float v = keys.front().value;
+    for (const Keyframe& k : keys) {
+        if (k.time <= t) v = k.value;
     }
     return v;
 }
@@ -101,82 +99,58 @@ void AnimationClip::sample(Object& root, float time) const {
     }
 }
 
+void Keyframe::describe(Type<Keyframe>& t) {
+    t.asList().field("time", &Keyframe::time).field("value", &Keyframe::value);
+}
+
+void AnimationCurve::describe(Type<AnimationCurve>& t) {
+    t.field("path", &AnimationCurve::path)
+        .required("property", &AnimationCurve::property)
+        .required("keys", &AnimationCurve::keys);
+}
+
+void AnimationCurve::onRead(RecordRead& r) {
+    std::string why;
+    if (!validProperty(property, &why)) return r.fail("property", why);
+    if (keys.empty()) return r.fail("keys", "expected a list of [time, value]");
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        if (keys[i].time < keys[i - 1].time)
+            return r.fail("keys/" + std::to_string(i), "keys must go forward in time");
+    }
+}
+
+void AnimationClip::describe(Type<AnimationClip>& t) {
+    t.field("name", &AnimationClip::name)
+        .field("length", &AnimationClip::length)
+        .field("wrapMode", &AnimationClip::wrapMode)
+        .field("curves", &AnimationClip::curves);
+}
+
+void AnimationClip::onRead(RecordRead& r) {
+    if (r.given("length")) {
+        if (length <= 0) r.fail("length", "expected a number above 0");
+        return;
+    }
+    float last = 0;
+    for (const AnimationCurve& c : curves) last = std::max(last, c.keys.back().time);
+    length = last > 0 ? last : 1;
+}
+
 std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& text, std::string* error) {
-    using nlohmann::json;
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return nullptr;
-    };
-    const json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
-    auto clip = std::make_shared<AnimationClip>();
-    bool lengthGiven = false;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& k = it.key();
-        const json& v = it.value();
-        if (k == "name") {
-            if (!v.is_string()) return fail("/name: expected a string");
-            clip->name = v.get<std::string>();
-        } else if (k == "length") {
-            if (!v.is_number() || v.get<float>() <= 0) return fail("/length: expected a number above 0");
-            clip->length = v.get<float>();
-            lengthGiven = true;
-        } else if (k == "wrapMode") {
-            static const std::pair<const char*, WrapMode> modes[] = {
-                {"Default", WrapMode::Default},
-                {"Once", WrapMode::Once},
-                {"Loop", WrapMode::Loop},
-                {"PingPong", WrapMode::PingPong},
-                {"ClampForever", WrapMode::ClampForever}};
-            bool found = false;
-            for (auto [n, m] : modes) {
-                if (v.is_string() && v == n) clip->wrapMode = m, found = true;
-            }
-            if (!found) return fail("/wrapMode: expected Once, Loop, PingPong or ClampForever");
-        } else if (k == "curves") {
-            if (!v.is_array()) return fail("/curves: expected a list");
-            for (std::size_t i = 0; i < v.size(); ++i) {
-                const std::string where = "/curves/" + std::to_string(i);
-                const json& c = v[i];
-                if (!c.is_object()) return fail(where + ": expected an object");
-                AnimationCurve curve;
-                for (auto ck = c.begin(); ck != c.end(); ++ck) {
-                    if (ck.key() != "path" && ck.key() != "property" && ck.key() != "keys")
-                        return fail(where + "/" + ck.key() + ": unknown key");
-                }
-                if (c.contains("path")) {
-                    if (!c["path"].is_string()) return fail(where + "/path: expected a string");
-                    curve.path = c["path"].get<std::string>();
-                }
-                if (!c.contains("property") || !c["property"].is_string())
-                    return fail(where + "/property: expected a name");
-                curve.property = c["property"].get<std::string>();
-                std::string why;
-                if (!validProperty(curve.property, &why)) return fail(where + "/property: " + why);
-                if (!c.contains("keys") || !c["keys"].is_array() || c["keys"].empty())
-                    return fail(where + "/keys: expected a list of [time, value]");
-                for (std::size_t ki = 0; ki < c["keys"].size(); ++ki) {
-                    const json& key = c["keys"][ki];
-                    if (!key.is_array() || key.size() != 2 || !key[0].is_number() || !key[1].is_number()) {
-                        return fail(where + "/keys/" + std::to_string(ki) + ": expected [time, value]");
-                    }
-                    const float t = key[0].get<float>();
-                    if (!curve.keys.empty() && t < curve.keys.back().first)
-                        return fail(where + "/keys/" + std::to_string(ki) + ": keys must go forward in time");
-                    curve.keys.emplace_back(t, key[1].get<float>());
-                }
-                clip->curves.push_back(std::move(curve));
-            }
-        } else {
-            return fail("/" + k + ": unknown key");
+    // The tables register themselves with the first file read.
+    static const bool registered = [] {
+        Registry& r = registry();
+        if (!r.findEnum(typeid(WrapMode))) {
+            r.addEnum<WrapMode>(
+                "WrapMode", {{"Default", 0}, {"Once", 1}, {"Loop", 2}, {"PingPong", 3}, {"ClampForever", 4}});
         }
-    }
-    if (!lengthGiven) {
-        float last = 0;
-        for (const AnimationCurve& c : clip->curves) last = std::max(last, c.keys.back().first);
-        clip->length = last > 0 ? last : 1;
-    }
-    return clip;
+        r.add<Keyframe>("Keyframe");
+        r.add<AnimationCurve>("AnimationCurve");
+        r.add<AnimationClip>("AnimationClip");
+        return true;
+    }();
+    (void)registered;
+    return readAssetFile<AnimationClip>(text, error);
 }
 
 std::shared_ptr<Asset> loadAnimationClipAsset(const std::string& path, std::string* error) {

@@ -17,7 +17,7 @@ void Animator::setup() {
     layers_.clear();
     if (!c) return;
     for (const AnimatorParameter& p : c->parameters) {
-        if (!values_.count(p.name)) values_[p.name] = p.defaultValue;
+        if (!values_.count(p.name)) values_[p.name] = p.initialValue();
     }
     for (const AnimatorLayer& l : c->layers) layers_.push_back({l.defaultState, 0});
 }
@@ -122,7 +122,7 @@ bool Animator::holds(const AnimatorCondition& c) const {
     const float v = value(c.param);
     switch (c.test) {
         case AnimatorCondition::Test::Is:
-            return (v != 0) == (c.value != 0);
+            return (v != 0) == c.is;
         case AnimatorCondition::Test::Greater:
             return v > c.value;
         case AnimatorCondition::Test::Less:

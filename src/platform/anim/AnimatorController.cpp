@@ -1,8 +1,6 @@
 #include "platform/anim/AnimatorController.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include "platform/engine/AssetFile.h"
 
 namespace cb {
 
@@ -20,177 +18,151 @@ const AnimatorParameter* AnimatorController::parameter(const std::string& n) con
     return nullptr;
 }
 
-namespace {
-using nlohmann::json;
+float AnimatorParameter::initialValue() const {
+    switch (defaultValue.kind) {
+        case Value::Kind::Bool:
+            return defaultValue.b ? 1.0f : 0.0f;
+        case Value::Kind::Int:
+            return static_cast<float>(defaultValue.i);
+        case Value::Kind::Float:
+            return defaultValue.f;
+        default:
+            return 0;
+    }
+}
 
-struct Reader {
-    std::string* error;
-    bool fail(const std::string& where, const std::string& why) {
-        if (error) *error = (where.empty() ? "" : where + ": ") + why;
-        return false;
+void AnimatorParameter::describe(Type<AnimatorParameter>& t) {
+    t.required("name", &AnimatorParameter::name)
+        .field("type", &AnimatorParameter::type)
+        .field("default", &AnimatorParameter::defaultValue);
+}
+
+void AnimatorParameter::onRead(RecordRead& r) {
+    if (name.empty()) return r.fail("name", "expected a name");
+    const Value::Kind k = defaultValue.kind;
+    if (k != Value::Kind::None && k != Value::Kind::Bool && k != Value::Kind::Int && k != Value::Kind::Float)
+        r.fail("default", "expected a bool or a number");
+}
+
+void AnimatorCondition::describe(Type<AnimatorCondition>& t) {
+    // "greater", "less" and "equals" all give the value; which of them the file uses is the test.
+    t.required("param", &AnimatorCondition::param)
+        .field("is", &AnimatorCondition::is)
+        .field("greater", &AnimatorCondition::value)
+        .field("less", &AnimatorCondition::value)
+        .field("equals", &AnimatorCondition::value);
+}
+
+void AnimatorCondition::onRead(RecordRead& r) {
+    using T = Test;
+    const std::pair<const char*, T> tests[] = {
+        {"is", T::Is}, {"greater", T::Greater}, {"less", T::Less}, {"equals", T::Equals}};
+    int given = 0;
+    test = T::Triggered;  // the controller checks that the parameter is a trigger
+    for (const auto& [key, kind] : tests) {
+        if (r.given(key)) test = kind, ++given;
     }
-    bool keys(const json& j, const std::string& where, std::initializer_list<const char*> allowed) {
-        if (!j.is_object()) return fail(where, "expected an object");
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            bool ok = false;
-            for (const char* a : allowed) ok = ok || it.key() == a;
-            if (!ok) return fail(where + "/" + it.key(), "unknown key");
+    if (given > 1) r.fail("", "give one of is, greater, less or equals");
+}
+
+void AnimatorTransition::describe(Type<AnimatorTransition>& t) {
+    t.required("from", &AnimatorTransition::from)
+        .required("to", &AnimatorTransition::to)
+        .field("when", &AnimatorTransition::when)
+        .field("exitTime", &AnimatorTransition::exitTime);
+}
+
+void AnimatorTransition::onRead(RecordRead& r) {
+    if (from.empty()) r.fail("from", "expected a name");
+    if (to.empty()) r.fail("to", "expected a name");
+}
+
+void AnimatorStateInfo::describe(Type<AnimatorStateInfo>& t) {
+    t.required("name", &AnimatorStateInfo::name)
+        .field("length", &AnimatorStateInfo::length)
+        .field("loop", &AnimatorStateInfo::loop)
+        .field("next", &AnimatorStateInfo::next);
+}
+
+void AnimatorStateInfo::onRead(RecordRead& r) {
+    if (name.empty()) r.fail("name", "expected a name");
+    if (r.given("next") && next.empty()) r.fail("next", "expected a name");
+    if (length <= 0) r.fail("length", "must be more than 0");
+}
+
+void AnimatorLayer::describe(Type<AnimatorLayer>& t) {
+    t.field("name", &AnimatorLayer::name)
+        .field("default", &AnimatorLayer::defaultState)
+        .field("states", &AnimatorLayer::states)
+        .field("transitions", &AnimatorLayer::transitions);
+}
+
+void AnimatorLayer::onRead(RecordRead& r) {
+    if (states.empty()) return r.fail("states", "expected a list of at least one state");
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const std::string at = "states/" + std::to_string(i);
+        if (state(states[i].name) != &states[i]) r.fail(at + "/name", "two states named " + states[i].name);
+        if (!states[i].next.empty() && !state(states[i].next)) {
+            r.fail(at + "/next", "state " + states[i].name + " goes next to no state " + states[i].next);
         }
-        return true;
     }
-    bool string(const json& j, const char* key, const std::string& where, std::string* out, bool required) {
-        if (!j.contains(key)) return !required || fail(where + "/" + key, "missing");
-        if (!j[key].is_string() || j[key].get<std::string>().empty())
-            return fail(where + "/" + key, "expected a name");
-        *out = j[key].get<std::string>();
-        return true;
+    if (!r.given("default"))
+        defaultState = states.front().name;
+    else if (!state(defaultState))
+        r.fail("default", "no state " + defaultState);
+    for (std::size_t i = 0; i < transitions.size(); ++i) {
+        const AnimatorTransition& tr = transitions[i];
+        const std::string at = "transitions/" + std::to_string(i);
+        if (tr.from != "Any" && !state(tr.from)) r.fail(at + "/from", "no state " + tr.from);
+        if (!state(tr.to)) r.fail(at + "/to", "no state " + tr.to);
     }
-    bool number(const json& j, const char* key, const std::string& where, float* out) {
-        if (!j.contains(key)) return true;
-        if (!j[key].is_number()) return fail(where + "/" + key, "expected a number");
-        *out = j[key].get<float>();
-        return true;
+}
+
+void AnimatorController::describe(Type<AnimatorController>& t) {
+    t.field("parameters", &AnimatorController::parameters).field("layers", &AnimatorController::layers);
+}
+
+void AnimatorController::onRead(RecordRead& r) {
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (parameter(parameters[i].name) != &parameters[i]) {
+            r.fail("parameters/" + std::to_string(i) + "/name", "two parameters named " + parameters[i].name);
+        }
     }
-};
-}  // namespace
+    if (layers.empty()) return r.fail("layers", "expected a list of at least one layer");
+    for (std::size_t li = 0; li < layers.size(); ++li) {
+        for (std::size_t ti = 0; ti < layers[li].transitions.size(); ++ti) {
+            const std::vector<AnimatorCondition>& when = layers[li].transitions[ti].when;
+            for (std::size_t ci = 0; ci < when.size(); ++ci) {
+                const std::string at = "layers/" + std::to_string(li) + "/transitions/" + std::to_string(ti) +
+                                       "/when/" + std::to_string(ci);
+                const AnimatorParameter* p = parameter(when[ci].param);
+                if (!p) {
+                    r.fail(at + "/param", "no parameter " + when[ci].param);
+                } else if (when[ci].test == AnimatorCondition::Test::Triggered &&
+                           p->type != AnimatorParameterType::Trigger) {
+                    r.fail(at, "needs is, greater, less or equals");
+                }
+            }
+        }
+    }
+}
 
 std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string& text, std::string* error) {
-    const json j = json::parse(text, nullptr, false);
-    Reader r{error};
-    if (j.is_discarded()) {
-        r.fail("", "not JSON");
-        return nullptr;
-    }
-    if (!r.keys(j, "", {"parameters", "layers"})) return nullptr;
-    auto c = std::make_shared<AnimatorController>();
-    if (j.contains("parameters")) {
-        if (!j["parameters"].is_array()) return r.fail("/parameters", "expected a list"), nullptr;
-        for (std::size_t i = 0; i < j["parameters"].size(); ++i) {
-            const json& p = j["parameters"][i];
-            const std::string where = "/parameters/" + std::to_string(i);
-            AnimatorParameter param;
-            std::string type = "bool";
-            if (!r.keys(p, where, {"name", "type", "default"}) ||
-                !r.string(p, "name", where, &param.name, true) || !r.string(p, "type", where, &type, false)) {
-                return nullptr;
-            }
-            if (type == "bool")
-                param.type = AnimatorParameterType::Bool;
-            else if (type == "float")
-                param.type = AnimatorParameterType::Float;
-            else if (type == "int")
-                param.type = AnimatorParameterType::Int;
-            else if (type == "trigger")
-                param.type = AnimatorParameterType::Trigger;
-            else
-                return r.fail(where + "/type", "expected bool, float, int or trigger"), nullptr;
-            if (p.contains("default")) {
-                if (p["default"].is_boolean())
-                    param.defaultValue = p["default"].get<bool>() ? 1.0f : 0.0f;
-                else if (p["default"].is_number())
-                    param.defaultValue = p["default"].get<float>();
-                else
-                    return r.fail(where + "/default", "expected a bool or a number"), nullptr;
-            }
-            if (c->parameter(param.name))
-                return r.fail(where + "/name", "two parameters named " + param.name), nullptr;
-            c->parameters.push_back(param);
-        }
-    }
-    if (!j.contains("layers") || !j["layers"].is_array() || j["layers"].empty()) {
-        return r.fail("/layers", "expected a list of at least one layer"), nullptr;
-    }
-    for (std::size_t li = 0; li < j["layers"].size(); ++li) {
-        const json& l = j["layers"][li];
-        const std::string where = "/layers/" + std::to_string(li);
-        AnimatorLayer layer;
-        if (!r.keys(l, where, {"name", "default", "states", "transitions"}) ||
-            !r.string(l, "name", where, &layer.name, false)) {
-            return nullptr;
-        }
-        if (!l.contains("states") || !l["states"].is_array() || l["states"].empty()) {
-            return r.fail(where + "/states", "expected a list of at least one state"), nullptr;
-        }
-        for (std::size_t si = 0; si < l["states"].size(); ++si) {
-            const json& s = l["states"][si];
-            const std::string sw = where + "/states/" + std::to_string(si);
-            AnimatorStateInfo st;
-            if (!r.keys(s, sw, {"name", "length", "loop", "next"}) ||
-                !r.string(s, "name", sw, &st.name, true) || !r.number(s, "length", sw, &st.length) ||
-                !r.string(s, "next", sw, &st.next, false)) {
-                return nullptr;
-            }
-            if (s.contains("loop")) {
-                if (!s["loop"].is_boolean()) return r.fail(sw + "/loop", "expected true or false"), nullptr;
-                st.loop = s["loop"].get<bool>();
-            }
-            if (st.length <= 0) return r.fail(sw + "/length", "must be more than 0"), nullptr;
-            if (layer.state(st.name)) return r.fail(sw + "/name", "two states named " + st.name), nullptr;
-            layer.states.push_back(st);
-        }
-        layer.defaultState = layer.states.front().name;
-        if (!r.string(l, "default", where, &layer.defaultState, false)) return nullptr;
-        if (!layer.state(layer.defaultState))
-            return r.fail(where + "/default", "no state " + layer.defaultState), nullptr;
-        for (const AnimatorStateInfo& st : layer.states) {
-            if (!st.next.empty() && !layer.state(st.next))
-                return r.fail(where, "state " + st.name + " goes next to no state " + st.next), nullptr;
-        }
-        if (l.contains("transitions")) {
-            if (!l["transitions"].is_array())
-                return r.fail(where + "/transitions", "expected a list"), nullptr;
-            for (std::size_t ti = 0; ti < l["transitions"].size(); ++ti) {
-                const json& t = l["transitions"][ti];
-                const std::string tw = where + "/transitions/" + std::to_string(ti);
-                AnimatorTransition tr;
-                if (!r.keys(t, tw, {"from", "to", "when", "exitTime"}) ||
-                    !r.string(t, "from", tw, &tr.from, true) || !r.string(t, "to", tw, &tr.to, true) ||
-                    !r.number(t, "exitTime", tw, &tr.exitTime)) {
-                    return nullptr;
-                }
-                if (tr.from != "Any" && !layer.state(tr.from))
-                    return r.fail(tw + "/from", "no state " + tr.from), nullptr;
-                if (!layer.state(tr.to)) return r.fail(tw + "/to", "no state " + tr.to), nullptr;
-                if (t.contains("when")) {
-                    if (!t["when"].is_array()) return r.fail(tw + "/when", "expected a list"), nullptr;
-                    for (std::size_t ci = 0; ci < t["when"].size(); ++ci) {
-                        const json& cj = t["when"][ci];
-                        const std::string cw = tw + "/when/" + std::to_string(ci);
-                        AnimatorCondition cond;
-                        if (!r.keys(cj, cw, {"param", "is", "greater", "less", "equals"}) ||
-                            !r.string(cj, "param", cw, &cond.param, true)) {
-                            return nullptr;
-                        }
-                        const AnimatorParameter* p = c->parameter(cond.param);
-                        if (!p) return r.fail(cw + "/param", "no parameter " + cond.param), nullptr;
-                        if (cj.contains("is")) {
-                            if (!cj["is"].is_boolean())
-                                return r.fail(cw + "/is", "expected true or false"), nullptr;
-                            cond.test = AnimatorCondition::Test::Is;
-                            cond.value = cj["is"].get<bool>() ? 1.0f : 0.0f;
-                        } else if (cj.contains("greater") || cj.contains("less") || cj.contains("equals")) {
-                            const char* k = cj.contains("greater") ? "greater"
-                                            : cj.contains("less")  ? "less"
-                                                                   : "equals";
-                            cond.test = cj.contains("greater") ? AnimatorCondition::Test::Greater
-                                        : cj.contains("less")  ? AnimatorCondition::Test::Less
-                                                               : AnimatorCondition::Test::Equals;
-                            if (!cj[k].is_number()) return r.fail(cw + "/" + k, "expected a number"), nullptr;
-                            cond.value = cj[k].get<float>();
-                        } else if (p->type == AnimatorParameterType::Trigger) {
-                            cond.test = AnimatorCondition::Test::Triggered;
-                        } else {
-                            return r.fail(cw, "needs is, greater, less or equals"), nullptr;
-                        }
-                        tr.when.push_back(cond);
-                    }
-                }
-                layer.transitions.push_back(tr);
-            }
-        }
-        c->layers.push_back(std::move(layer));
-    }
-    return c;
+    // The tables register themselves with the first file read.
+    static const bool registered = [] {
+        Registry& r = registry();
+        r.addEnum<AnimatorParameterType>("AnimatorParameterType",
+                                         {{"bool", 0}, {"float", 1}, {"int", 2}, {"trigger", 3}});
+        r.add<AnimatorParameter>("AnimatorParameter");
+        r.add<AnimatorCondition>("AnimatorCondition");
+        r.add<AnimatorTransition>("AnimatorTransition");
+        r.add<AnimatorStateInfo>("AnimatorStateInfo");
+        r.add<AnimatorLayer>("AnimatorLayer");
+        r.add<AnimatorController>("AnimatorController");
+        return true;
+    }();
+    (void)registered;
+    return readAssetFile<AnimatorController>(text, error);
 }
 
 std::shared_ptr<Asset> loadAnimatorControllerAsset(const std::string& path, std::string* error) {

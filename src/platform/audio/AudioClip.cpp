@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/engine/Asset.h"
-#include "platform/render/AssetUid.h"
+#include "platform/engine/AssetUid.h"
 
 namespace cb {
 

@@ -201,17 +201,23 @@ float determinant3(const Mat4& m) {
            m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
 }
 
-struct Draw {
-    const Material* material;
-    std::shared_ptr<Mesh> mesh;
-    std::shared_ptr<Texture> spriteTexture;  // sprites: their picture; unlit, two-sided
-    float uvRect[4] = {0, 0, 1, 1};
-    bool mirrored = false;
-    float distance = 0;
-    std::uint64_t order = 0;
-    Mat4 model;
-    Color tint = Color::white();
-};
+// The camera's own clear, before anything of it is drawn.
+void clearFor(const Camera& camera) {
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor: {
+            const Color b = camera.backgroundColor;
+            glClearColor(b.r, b.g, b.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+}
 
 }  // namespace
 
@@ -388,96 +394,133 @@ void GlRenderer::drawFrame(const Engine& engine, int width, int height) {
     drawUi(engine, width, height);
 }
 
-void GlRenderer::drawCamera(const Engine& engine, const Camera& camera, int width, int height) {
-    ++stats_.cameras;
-    switch (camera.clearFlags) {
-        case CameraClearFlags::Skybox:
-        case CameraClearFlags::SolidColor: {
-            const Color b = camera.backgroundColor;
-            glClearColor(b.r, b.g, b.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        }
-        case CameraClearFlags::Depth:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            break;
-        case CameraClearFlags::Nothing:
-            break;
-    }
-    (void)width;
-    (void)height;
-    const Mat4 viewProj = camera.viewProjection();
-    Plane planes[6];
-    frustum(viewProj, planes);
-    const Vec3 eye = camera.object().position();
-    const Vec3 forward = camera.object().forward();
+struct GlRenderer::Draw {
+    const Material* material;
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Texture> spriteTexture;  // sprites: their picture; unlit, two-sided
+    float uvRect[4] = {0, 0, 1, 1};
+    bool mirrored = false;
+    float distance = 0;
+    std::uint64_t order = 0;
+    Mat4 model;
+    Color tint = Color::white();
+};
 
+// What one camera sees and draws: opaque draws grouped by material, mesh and winding for instancing,
+// then blended ones back to front. The instances of both lists follow each other in that order.
+struct GlRenderer::CameraDraws {
+    Mat4 viewProj;
+    Plane planes[6];
+    Vec3 eye, forward;
     std::vector<Draw> opaque, blended;
     std::uint64_t order = 0;
-    for (MeshRenderer* r : Roster<MeshRenderer>::of(engine)) {
-        const Object& o = r->object();
-        if (!camera.cullingMask.contains(o.layer()) || !r->mesh) continue;
-        const Mesh& mesh = *r->mesh.get();
-        const Vec3 scale = o.lossyScale();
-        Draw d;
-        d.model = Mat4::trs(o.position(), o.rotation(), scale);
-        const float maxScale = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-        if (!sphereVisible(planes, d.model.transformPoint(mesh.boundsCenter), mesh.boundsRadius * maxScale)) {
-            ++stats_.culled;
-            continue;
-        }
-        d.material = r->material.get();
-        d.mesh = r->mesh.ptr;
-        d.mirrored = determinant3(d.model) < 0;
-        d.order = order++;
-        const bool transparent = d.material && (d.material->transparent || d.material->color().a < 1);
-        if (transparent) {
-            d.distance = dot(o.position() - eye, forward);
-            blended.push_back(std::move(d));
-        } else {
-            opaque.push_back(std::move(d));
-        }
-    }
-    for (SpriteRenderer* s : Roster<SpriteRenderer>::of(engine)) {
-        const Object& o = s->object();
-        const Sprite* sprite = s->sprite.get();
-        if (!camera.cullingMask.contains(o.layer()) || !sprite || !sprite->texture || sprite->width <= 0)
-            continue;
-        const float ppu = sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100;
-        Vec3 scale = o.lossyScale();
-        scale = {scale.x * sprite->width / ppu * (s->flipX ? -1.0f : 1.0f),
-                 scale.y * sprite->height / ppu * (s->flipY ? -1.0f : 1.0f), scale.z};
-        Draw d;
-        d.model = Mat4::trs(o.position(), o.rotation(), scale);
-        if (!sphereVisible(planes, o.position(), 0.75f * std::max(std::fabs(scale.x), std::fabs(scale.y)))) {
-            ++stats_.culled;
-            continue;
-        }
-        d.material = nullptr;
-        d.mesh = quad_;
-        d.spriteTexture = sprite->texture;
-        const float tw = static_cast<float>(sprite->texture->width),
-                    th = static_cast<float>(sprite->texture->height);
-        d.uvRect[0] = sprite->x / tw;
-        d.uvRect[1] = 1 - (sprite->y + sprite->height) / th;
-        d.uvRect[2] = sprite->width / tw;
-        d.uvRect[3] = sprite->height / th;
-        d.tint = s->color;
-        d.distance = dot(o.position() - eye, forward) - static_cast<float>(s->sortingOrder) * 1e-4f;
-        d.order = order++;
-        blended.push_back(std::move(d));
-    }
-    std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
-        if (a.material != b.material) return a.material < b.material;
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.mirrored < b.mirrored;
-    });
-    std::stable_sort(blended.begin(), blended.end(),
-                     [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+    int culled = 0;
+    // The look bound last, so a run of one material binds it once.
+    const Material* boundMaterial = nullptr;
+    bool materialBound = false;
 
+    explicit CameraDraws(const Camera& camera)
+        : viewProj(camera.viewProjection()),
+          eye(camera.object().position()),
+          forward(camera.object().forward()) {
+        frustum(viewProj, planes);
+    }
+
+    void addMeshes(const Engine& engine, const Camera& camera) {
+        for (MeshRenderer* r : Roster<MeshRenderer>::of(engine)) {
+            const Object& o = r->object();
+            if (!camera.cullingMask.contains(o.layer()) || !r->mesh) continue;
+            const Mesh& mesh = *r->mesh.get();
+            const Vec3 scale = o.lossyScale();
+            Draw d;
+            d.model = Mat4::trs(o.position(), o.rotation(), scale);
+            const float maxScale = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+            if (!sphereVisible(planes, d.model.transformPoint(mesh.boundsCenter),
+                               mesh.boundsRadius * maxScale)) {
+                ++culled;
+                continue;
+            }
+            d.material = r->material.get();
+            d.mesh = r->mesh.ptr;
+            d.mirrored = determinant3(d.model) < 0;
+            d.order = order++;
+            const bool transparent = d.material && (d.material->transparent || d.material->color().a < 1);
+            if (transparent) {
+                d.distance = dot(o.position() - eye, forward);
+                blended.push_back(std::move(d));
+            } else {
+                opaque.push_back(std::move(d));
+            }
+        }
+    }
+
+    // Sprites are drawn on the shared quad, unlit, among the blended draws.
+    void addSprites(const Engine& engine, const Camera& camera, const std::shared_ptr<Mesh>& quad) {
+        for (SpriteRenderer* s : Roster<SpriteRenderer>::of(engine)) {
+            const Object& o = s->object();
+            const Sprite* sprite = s->sprite.get();
+            if (!camera.cullingMask.contains(o.layer()) || !sprite || !sprite->texture || sprite->width <= 0)
+                continue;
+            const float ppu = sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100;
+            Vec3 scale = o.lossyScale();
+            scale = {scale.x * sprite->width / ppu * (s->flipX ? -1.0f : 1.0f),
+                     scale.y * sprite->height / ppu * (s->flipY ? -1.0f : 1.0f), scale.z};
+            Draw d;
+            d.model = Mat4::trs(o.position(), o.rotation(), scale);
+            if (!sphereVisible(planes, o.position(),
+                               0.75f * std::max(std::fabs(scale.x), std::fabs(scale.y)))) {
+                ++culled;
+                continue;
+            }
+            d.material = nullptr;
+            d.mesh = quad;
+            d.spriteTexture = sprite->texture;
+            const float tw = static_cast<float>(sprite->texture->width),
+                        th = static_cast<float>(sprite->texture->height);
+            d.uvRect[0] = sprite->x / tw;
+            d.uvRect[1] = 1 - (sprite->y + sprite->height) / th;
+            d.uvRect[2] = sprite->width / tw;
+            d.uvRect[3] = sprite->height / th;
+            d.tint = s->color;
+            d.distance = dot(o.position() - eye, forward) - static_cast<float>(s->sortingOrder) * 1e-4f;
+            d.order = order++;
+            blended.push_back(std::move(d));
+        }
+    }
+
+    void sort() {
+        std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
+            if (a.material != b.material) return a.material < b.material;
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            return a.mirrored < b.mirrored;
+        });
+        std::stable_sort(blended.begin(), blended.end(),
+                         [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+    }
+};
+
+void GlRenderer::drawCamera(const Engine& engine, const Camera& camera, int width, int height) {
+    ++stats_.cameras;
+    clearFor(camera);
+    (void)width;
+    (void)height;
+    CameraDraws draws(camera);
+    draws.addMeshes(engine, camera);
+    draws.addSprites(engine, camera, quad_);
+    stats_.culled += draws.culled;
+    draws.sort();
+    if (!uploadInstances(draws)) return;
+    useLitProgram(engine, draws.viewProj);
+    drawOpaque(draws);
+    drawBlended(draws);
+    glBindVertexArray(0);
+    glFrontFace(GL_CCW);
+}
+
+bool GlRenderer::uploadInstances(const CameraDraws& draws) {
     instances_.clear();
-    instances_.reserve(opaque.size() + blended.size());
-    for (const std::vector<Draw>* list : {&opaque, &blended}) {
+    instances_.reserve(draws.opaque.size() + draws.blended.size());
+    for (const std::vector<Draw>* list : {&draws.opaque, &draws.blended}) {
         for (const Draw& d : *list) {
             Instance in;
             std::memcpy(in.model, d.model.m, sizeof in.model);
@@ -485,11 +528,14 @@ void GlRenderer::drawCamera(const Engine& engine, const Camera& camera, int widt
             instances_.push_back(in);
         }
     }
-    if (instances_.empty()) return;
+    if (instances_.empty()) return false;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
                  instances_.data(), GL_STREAM_DRAW);
+    return true;
+}
 
+void GlRenderer::useLitProgram(const Engine& engine, const Mat4& viewProj) {
     glUseProgram(litProgram_);
     glUniformMatrix4fv(litLoc_[kViewProj], 1, GL_FALSE, viewProj.m);
     glUniform1i(litLoc_[kMainTex], 0);
@@ -497,6 +543,11 @@ void GlRenderer::drawCamera(const Engine& engine, const Camera& camera, int widt
     glUniform1i(litLoc_[kDetail], 2);
     const Color amb = RenderSettings::ambientLight;
     glUniform3f(litLoc_[kAmbient], amb.r, amb.g, amb.b);
+    setLights(engine);
+}
+
+// The brightest directional light and the first four others.
+void GlRenderer::setLights(const Engine& engine) {
     const Light* sun = nullptr;
     std::vector<const Light*> points;
     for (const Light* l : Roster<Light>::of(engine)) {
@@ -527,95 +578,100 @@ void GlRenderer::drawCamera(const Engine& engine, const Camera& camera, int widt
     glUniform1i(litLoc_[kPointCount], static_cast<GLint>(points.size()));
     glUniform4fv(litLoc_[kPointPos], 4, pointPos);
     glUniform3fv(litLoc_[kPointColor], 4, pointColor);
+}
 
+// Runs of equal material, mesh and winding go out as one instanced draw each.
+void GlRenderer::drawOpaque(CameraDraws& draws) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-
-    const Material* boundMaterial = nullptr;
-    bool materialBound = false;
-    auto bindLook = [&](const Draw& d) {
-        if (d.spriteTexture) {
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, gpuTexture(d.spriteTexture));
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, white_);
-            glUniform4f(litLoc_[kColor], 1, 1, 1, 1);
-            glUniform3f(litLoc_[kEmission], 0, 0, 0);
-            glUniform1i(litLoc_[kUseDetail], 0);
-            glUniform1i(litLoc_[kLit], 0);
-            glUniform4fv(litLoc_[kUvRect], 1, d.uvRect);
-            materialBound = false;
-            return;
-        }
-        if (materialBound && boundMaterial == d.material) return;
-        materialBound = true;
-        boundMaterial = d.material;
-        const Material* m = d.material;
-        const Color c = m ? m->color() : Color::white();
-        const Color e = m ? m->color("_EmissionColor") : Color::black();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, m ? gpuTexture(m->texture("_MainTex")) : white_);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, m ? gpuTexture(m->texture("_EmissionMap")) : white_);
-        const bool detail = m && m->isKeywordEnabled("_DETAIL_MULX2") && m->hasTexture("_DetailAlbedoMap");
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, detail ? gpuTexture(m->texture("_DetailAlbedoMap")) : white_);
-        glUniform4f(litLoc_[kColor], c.r, c.g, c.b, c.a);
-        glUniform3f(litLoc_[kEmission], e.r, e.g, e.b);
-        glUniform1i(litLoc_[kUseDetail], detail ? 1 : 0);
-        glUniform1i(litLoc_[kLit], m && m->shader == "Unlit" ? 0 : 1);
-        const float full[4] = {0, 0, 1, 1};
-        glUniform4fv(litLoc_[kUvRect], 1, full);
-    };
-    auto drawRun = [&](const Draw& d, std::size_t first, std::size_t count) {
-        GpuMesh* g = gpuMesh(d.mesh);
-        if (!g) return;
-        bindLook(d);
-        glBindVertexArray(g->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        const std::size_t base = first * sizeof(Instance);
-        for (GLuint a = 0; a < 4; ++a) {
-            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
-        }
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + offsetof(Instance, tint)));
-        glFrontFace(d.mirrored ? GL_CW : GL_CCW);
-        glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(count));
-        ++stats_.drawCalls;
-        stats_.instances += static_cast<int>(count);
-        stats_.triangles += static_cast<long long>(g->indexCount / 3) * static_cast<long long>(count);
-    };
+    const std::vector<Draw>& opaque = draws.opaque;
     for (std::size_t i = 0; i < opaque.size();) {
         std::size_t j = i + 1;
         while (j < opaque.size() && opaque[j].material == opaque[i].material &&
                opaque[j].mesh == opaque[i].mesh && opaque[j].mirrored == opaque[i].mirrored) {
             ++j;
         }
-        drawRun(opaque[i], i, j - i);
+        drawRun(draws, opaque[i], i, j - i);
         i = j;
     }
-    if (!blended.empty()) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (std::size_t i = 0; i < blended.size(); ++i) {
-            if (blended[i].spriteTexture)
-                glDisable(GL_CULL_FACE);
-            else
-                glEnable(GL_CULL_FACE);
-            drawRun(blended[i], opaque.size() + i, 1);
-        }
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
+}
+
+// One draw each, back to front, without writing depth; sprites show both faces.
+void GlRenderer::drawBlended(CameraDraws& draws) {
+    if (draws.blended.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (std::size_t i = 0; i < draws.blended.size(); ++i) {
+        if (draws.blended[i].spriteTexture)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        drawRun(draws, draws.blended[i], draws.opaque.size() + i, 1);
     }
-    glBindVertexArray(0);
-    glFrontFace(GL_CCW);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::bindLook(CameraDraws& draws, const Draw& d) {
+    if (d.spriteTexture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, gpuTexture(d.spriteTexture));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, white_);
+        glUniform4f(litLoc_[kColor], 1, 1, 1, 1);
+        glUniform3f(litLoc_[kEmission], 0, 0, 0);
+        glUniform1i(litLoc_[kUseDetail], 0);
+        glUniform1i(litLoc_[kLit], 0);
+        glUniform4fv(litLoc_[kUvRect], 1, d.uvRect);
+        draws.materialBound = false;
+        return;
+    }
+    if (draws.materialBound && draws.boundMaterial == d.material) return;
+    draws.materialBound = true;
+    draws.boundMaterial = d.material;
+    const Material* m = d.material;
+    const Color c = m ? m->color() : Color::white();
+    const Color e = m ? m->color("_EmissionColor") : Color::black();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m ? gpuTexture(m->texture("_MainTex")) : white_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m ? gpuTexture(m->texture("_EmissionMap")) : white_);
+    const bool detail = m && m->isKeywordEnabled("_DETAIL_MULX2") && m->hasTexture("_DetailAlbedoMap");
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, detail ? gpuTexture(m->texture("_DetailAlbedoMap")) : white_);
+    glUniform4f(litLoc_[kColor], c.r, c.g, c.b, c.a);
+    glUniform3f(litLoc_[kEmission], e.r, e.g, e.b);
+    glUniform1i(litLoc_[kUseDetail], detail ? 1 : 0);
+    glUniform1i(litLoc_[kLit], m && m->shader == "Unlit" ? 0 : 1);
+    const float full[4] = {0, 0, 1, 1};
+    glUniform4fv(litLoc_[kUvRect], 1, full);
+}
+
+// `count` instances of `d`'s mesh, from instance `first` of the uploaded buffer.
+void GlRenderer::drawRun(CameraDraws& draws, const Draw& d, std::size_t first, std::size_t count) {
+    GpuMesh* g = gpuMesh(d.mesh);
+    if (!g) return;
+    bindLook(draws, d);
+    glBindVertexArray(g->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const std::size_t base = first * sizeof(Instance);
+    for (GLuint a = 0; a < 4; ++a) {
+        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
+    }
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+    glFrontFace(d.mirrored ? GL_CW : GL_CCW);
+    glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    ++stats_.drawCalls;
+    stats_.instances += static_cast<int>(count);
+    stats_.triangles += static_cast<long long>(g->indexCount / 3) * static_cast<long long>(count);
 }
 
 void GlRenderer::drawUi(const Engine& engine, int width, int height) {

@@ -19,6 +19,7 @@
 namespace cb {
 
 class Camera;
+struct Mat4;
 
 class GlRenderer {
   public:
@@ -51,7 +52,19 @@ class GlRenderer {
         float tint[4];
     };
 
+    struct Draw;         // one mesh or sprite with its transform and look
+    struct CameraDraws;  // what one camera draws, sorted, and the look bound last
+
+    // A camera's passes, in order: its clear, collecting and sorting what it sees, the instance
+    // upload, the lit program's camera and light uniforms, the opaque runs, then the blended draws.
     void drawCamera(const Engine& engine, const Camera& camera, int width, int height);
+    bool uploadInstances(const CameraDraws& draws);
+    void useLitProgram(const Engine& engine, const Mat4& viewProj);
+    void setLights(const Engine& engine);
+    void drawOpaque(CameraDraws& draws);
+    void drawBlended(CameraDraws& draws);
+    void bindLook(CameraDraws& draws, const Draw& d);
+    void drawRun(CameraDraws& draws, const Draw& d, std::size_t first, std::size_t count);
     void drawUi(const Engine& engine, int width, int height);
     GpuMesh* gpuMesh(const std::shared_ptr<Mesh>& mesh);
     unsigned gpuTexture(const std::shared_ptr<Texture>& texture);

@@ -1,80 +1,14 @@
 #include "platform/backend/Presentation.h"
 
-#include "platform/anim/Animation.h"
-#include "platform/anim/Animator.h"
-#include "platform/audio/AudioListener.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/backend/DesktopWindow.h"
 #include "platform/backend/NullAudioDevice.h"
 #include "platform/backend/SdlAudioDevice.h"
 #include "platform/engine/Log.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Scrollbar.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
 namespace cb {
-
-void registerPresentationTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    Registry& r = registry();
-    r.addEnum<CanvasScaleMode>("CanvasScaleMode", {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}});
-    r.addEnum<ImageType>("ImageType", {{"Simple", 0}, {"Filled", 1}});
-    r.addEnum<FillMethod>("FillMethod", {{"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2}});
-    r.addEnum<TextAnchor>("TextAnchor", {{"UpperLeft", 0},
-                                         {"UpperCenter", 1},
-                                         {"UpperRight", 2},
-                                         {"MiddleLeft", 3},
-                                         {"MiddleCenter", 4},
-                                         {"MiddleRight", 5},
-                                         {"LowerLeft", 6},
-                                         {"LowerCenter", 7},
-                                         {"LowerRight", 8}});
-    r.addEnum<SliderDirection>(
-        "SliderDirection", {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
-    r.addEnum<CameraClearFlags>("CameraClearFlags",
-                                {{"Skybox", 0}, {"SolidColor", 1}, {"Depth", 2}, {"Nothing", 3}});
-    r.addEnum<LightType>("LightType", {{"Directional", 0}, {"Point", 1}});
-    r.addEnum<WrapMode>("WrapMode",
-                        {{"Default", 0}, {"Once", 1}, {"Loop", 2}, {"PingPong", 3}, {"ClampForever", 4}});
-
-    r.add<Canvas>("Canvas");
-    r.add<RectTransform>("RectTransform");
-    r.add<Image>("Image");
-    r.add<Text>("Text");
-    r.add<Button>("Button");
-    r.add<Slider>("Slider");
-    r.add<Scrollbar>("Scrollbar");
-    r.add<AudioSource>("AudioSource");
-    r.add<AudioListener>("AudioListener");
-    r.add<Animator>("Animator");
-    r.add<Animation>("Animation");
-    r.add<MeshRenderer>("MeshRenderer");
-    r.add<SpriteRenderer>("SpriteRenderer");
-    r.add<Camera>("Camera");
-    r.add<Light>("Light");
-
-    Assets& a = Assets::get();
-    a.addLoader(typeid(AudioClip), loadAudioClipAsset);
-    a.addLoader(typeid(Material), loadMaterialAsset);
-    a.addLoader(typeid(Texture), loadTextureAsset);
-    a.addLoader(typeid(Sprite), loadSpriteAsset);
-    a.addLoader(typeid(Font), loadFontAsset);
-    a.addLoader(typeid(Mesh), loadMeshAsset);
-    a.addLoader(typeid(AnimationClip), loadAnimationClipAsset);
-    a.addLoader(typeid(AnimatorController), loadAnimatorControllerAsset);
-}
 
 void installNullPresentation(Engine& engine, const NullPresentationOptions& options) {
     Screen::setSize(options.width, options.height);

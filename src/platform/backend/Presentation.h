@@ -12,9 +12,6 @@ namespace cb {
 
 class DesktopWindow;
 
-// Registers the UI, sound, animation and drawing component types and their asset loaders, once.
-void registerPresentationTypes();
-
 struct NullPresentationOptions {
     int width = 1280, height = 720;  // the virtual screen
 };

@@ -40,6 +40,8 @@ const char* kindName(FieldKind kind) {
             return "list";
         case FieldKind::Array:
             return "array";
+        case FieldKind::Map:
+            return "map";
         case FieldKind::Record:
             return "record";
         case FieldKind::Value:
@@ -78,6 +80,8 @@ std::string FieldType::describe() const {
             return "list of " + element->describe();
         case FieldKind::Array:
             return "array of " + std::to_string(count) + " " + element->describe();
+        case FieldKind::Map:
+            return "map of " + element->describe();
         case FieldKind::Record:
         case FieldKind::ComponentRef: {
             const TypeInfo* t = recordType();
@@ -91,6 +95,17 @@ std::string FieldType::describe() const {
         default:
             return kindName(kind);
     }
+}
+
+bool RecordRead::given(std::string_view key) const {
+    return std::find(given_.begin(), given_.end(), key) != given_.end();
+}
+
+void RecordRead::fail(std::string where, std::string what) {
+    if (failed_) return;
+    failed_ = true;
+    where_ = std::move(where);
+    what_ = std::move(what);
 }
 
 const Field* TypeInfo::findField(std::string_view n) const {

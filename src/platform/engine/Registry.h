@@ -1,17 +1,21 @@
 #pragma once
 // The type registry: component types and plain records under their exact names, with their fields
-// (for scene files and the scenario console) and operations (for scheduled calls, messages and button
-// bindings). Each class registers itself in one `describe` function:
+// (for scene files, asset files and the scenario console) and operations (for scheduled calls, messages
+// and button bindings). Each class registers itself in one `describe` function:
 //
 //   void Door::describe(cb::Type<Door>& t) {
 //       t.field("speed", &Door::speed).op("Open", &Door::Open);
 //   }
+//
+// A file may have to give a field (`required`), a small record may be written as a list of its fields
+// (`asList`), and a record may complete and check itself once read (`onRead`, see RecordRead).
 #include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +37,7 @@ namespace cb {
 
 class Component;
 class Object;
+class RecordRead;
 class TypeInfo;
 
 enum class FieldKind {
@@ -52,6 +57,7 @@ enum class FieldKind {
     AssetRef,
     List,
     Array,
+    Map,  // entries by name: {"_MainTex": ..., "_BumpMap": ...}
     Record,
     Value  // a cb::Value: any scalar or an object reference (binding arguments)
 };
@@ -67,13 +73,16 @@ struct EnumInfo {
 // What a field holds and how to reach into it. One static instance per C++ type.
 struct FieldType {
     FieldKind kind{};
-    const FieldType* element = nullptr;  // List and Array
+    const FieldType* element = nullptr;  // List, Array and Map
     std::size_t count = 0;               // Array
     std::type_index cpp = typeid(void);  // Record / ComponentRef / Enum / AssetRef: the C++ type named
-    // List and Array access.
+    // List, Array and Map access (size).
     std::size_t (*size)(const void*) = nullptr;
     void (*resize)(void*, std::size_t) = nullptr;
     void* (*at)(void*, std::size_t) = nullptr;
+    // Map access: the entry of a key (made when missing), every entry in key order.
+    void* (*entry)(void*, std::string_view) = nullptr;
+    void (*forEach)(const void*, const std::function<void(const std::string&, const void*)>&) = nullptr;
     // Enum access through its integer value.
     int (*getEnum)(const void*) = nullptr;
     void (*setEnum)(void*, int) = nullptr;
@@ -91,6 +100,7 @@ struct Field {
     std::string name;
     NameId id = kNoName;
     const FieldType* type = nullptr;
+    bool required = false;                // a file that leaves it out is refused
     std::function<void*(void*)> address;  // from the owner (component or record) to the field
     void* in(void* owner) const { return address(owner); }
     const void* in(const void* owner) const { return address(const_cast<void*>(owner)); }
@@ -133,6 +143,11 @@ class TypeInfo {
 
     // Records may check themselves once a scene has loaded (a binding names a real operation).
     bool (*validate)(const void* record, std::string* error) = nullptr;
+    // Records may complete and check themselves once their fields are read (see RecordRead).
+    void (*onRead)(void* record, RecordRead& read) = nullptr;
+    // A record written as a list of its fields in order, [time, value], rather than as an object.
+    bool asList = false;
+    bool hasRequired = false;  // some field is required
 
     // Components only.
     Component* (*create)() = nullptr;
@@ -172,6 +187,26 @@ class TypeInfo {
 // Returns false when the type has no such operation or the argument cannot convert.
 bool callOp(Component* c, const Op& op, const Value& arg, std::string* error = nullptr);
 const Op* pickOp(const TypeInfo& type, NameId name, bool hasArg);
+
+// What a record's `void onRead(RecordRead&)` gets once a file's values are in it: which keys the file
+// gave, and a way to refuse what no single field can say is wrong (a length of 0, a state that is not
+// there). Readers call it for inner records before the records that hold them.
+class RecordRead {
+  public:
+    explicit RecordRead(std::vector<std::string_view> given) : given_(std::move(given)) {}
+    bool given(std::string_view key) const;
+    // Refuses the record. `where` is a path inside it ("keys/2", "" for the record itself); the first
+    // refusal stands.
+    void fail(std::string where, std::string what);
+    bool failed() const { return failed_; }
+    const std::string& where() const { return where_; }
+    const std::string& what() const { return what_; }
+
+  private:
+    std::vector<std::string_view> given_;
+    bool failed_ = false;
+    std::string where_, what_;
+};
 
 class Registry {
   public:
@@ -226,6 +261,10 @@ template <class T>
 struct IsStdArray : std::false_type {};
 template <class T, std::size_t N>
 struct IsStdArray<std::array<T, N>> : std::true_type {};
+template <class T>
+struct IsMap : std::false_type {};
+template <class V, class C, class A>
+struct IsMap<std::map<std::string, V, C, A>> : std::true_type {};
 
 template <class M>
 const FieldType& fieldTypeOf();
@@ -288,6 +327,20 @@ FieldType makeFieldType() {
         t.count = std::tuple_size_v<M>;
         t.size = [](const void*) { return std::tuple_size_v<M>; };
         t.at = [](void* p, std::size_t i) -> void* { return &(*static_cast<M*>(p))[i]; };
+    } else if constexpr (IsMap<M>::value) {
+        using V = typename M::mapped_type;
+        // Copies of objects re-point the references they hold; entries of a map are not walked.
+        static_assert(!IsRef<V>::value && !std::is_same_v<V, Value>,
+                      "a map holds plain values, not references");
+        t.kind = FieldKind::Map;
+        t.element = &fieldTypeOf<V>();
+        t.size = [](const void* p) { return static_cast<const M*>(p)->size(); };
+        t.entry = [](void* p, std::string_view key) -> void* {
+            return &static_cast<M*>(p)->try_emplace(std::string(key)).first->second;
+        };
+        t.forEach = [](const void* p, const std::function<void(const std::string&, const void*)>& fn) {
+            for (const auto& [key, value] : *static_cast<const M*>(p)) fn(key, &value);
+        };
     } else {
         static_assert(std::is_class_v<M>, "field of a kind the registry does not know");
         t.kind = FieldKind::Record;
@@ -353,6 +406,34 @@ class Type {
         return *this;
     }
 
+    // A field that a file must give.
+    template <class M, class C>
+    Type& required(std::string_view name, M C::*member) {
+        field(name, member);
+        info_.fields.back().required = true;
+        info_.hasRequired = true;
+        return *this;
+    }
+
+    // A field reached through a function rather than a member: a key that names one entry of a
+    // table the record keeps ("color" for the "_Color" entry of a material's colours).
+    template <class M>
+    Type& field(std::string_view name, M& (*access)(T&)) {
+        Field f;
+        f.name = std::string(name);
+        f.id = intern(name);
+        f.type = &fieldTypeOf<M>();
+        f.address = [access](void* owner) -> void* { return &access(*self(owner)); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Files write this record as a list of its fields in the order they are declared: [0.5, 2].
+    Type& asList() {
+        info_.asList = true;
+        return *this;
+    }
+
     template <class C>
     Type& op(std::string_view name, void (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>);
@@ -409,6 +490,7 @@ class Type {
         static_assert(std::is_base_of_v<B, T>);
         const TypeInfo& b = registry().ensure<B>();
         info_.base = &b;
+        info_.hasRequired = info_.hasRequired || b.hasRequired;
         for (const Field& f : b.fields) {
             Field copy = f;
             auto inner = f.address;
@@ -442,6 +524,10 @@ concept Describable = requires(Type<T>& t) {
 template <class T>
 concept Validatable = requires(const T& t, std::string* e) {
     { t.validate(e) } -> std::same_as<bool>;
+};
+template <class T>
+concept ReadCompletable = requires(T& t, RecordRead& r) {
+    t.onRead(r);
 };
 
 }  // namespace cb

@@ -56,6 +56,9 @@ TypeInfo& Registry::add(std::string_view name) {
     if constexpr (Validatable<T>) {
         info.validate = [](const void* p, std::string* e) { return static_cast<const T*>(p)->validate(e); };
     }
+    if constexpr (ReadCompletable<T> && !std::is_base_of_v<Component, T>) {
+        info.onRead = [](void* p, RecordRead& r) { static_cast<T*>(p)->onRead(r); };
+    }
     if constexpr (Describable<T>) {
         Type<T> builder(info);
         T::describe(builder);

@@ -13,14 +13,16 @@
 // component: "type" (its registered name), "enabled", and its fields. Field values by kind: numbers,
 // strings, booleans; vectors [x, y, z]; colours [r, g, b(, a)] or "#rrggbb(aa)"; layer masks as a number
 // or a list of layers; keys and enums by name or number; lists as arrays; fixed arrays as arrays or
-// {"index": value}; records as objects; binding arguments any scalar or "#id". References: "#id" (an
+// {"index": value}; maps as {"name": value}; records as objects (a few, like clip keys, as lists of
+// their fields: [time, value]); binding arguments any scalar or "#id". References: "#id" (an
 // object of the same file), "#id/Type" (a component on it; a bare "#id" for a component field takes
 // its first component of the field's type), "template:Name" (<templates>/Name.json, one object at the
 // root), "asset:path" (relative to the asset folder, loaded through Assets; a kind of asset with no
 // loader keeps its path and is reported once).
 //
 // Everything is checked before anything is built: unknown keys, types and fields, JSON types, ranges,
-// ids, references, templates (read and checked in turn), assets, and button bindings (target,
+// fields a type requires, ids, references, templates (read and checked in turn), assets (a damaged
+// material, clip or controller file refuses the scene; see AssetFile.h), and button bindings (target,
 // component type, operation, argument). A file that cannot load is refused whole, with one message
 // naming the file, the JSON path and the fault:
 //   scenes/Gameplay.json: /objects/3/components/1/speed: expected number, got string

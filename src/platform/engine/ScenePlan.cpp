@@ -1,20 +1,14 @@
 #include "platform/engine/ScenePlan.h"
 
-#include <cxxabi.h>
-
-#include <cctype>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Binding.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/JsonDoc.h"
-#include "platform/engine/Layers.h"
+#include "platform/engine/JsonFields.h"
 
 namespace cb {
 
@@ -36,11 +30,11 @@ struct Node {
         float f[4];      // Vec3, Color
         RefTo ref;       // ObjectRef, ComponentRef, Value: plan object and plan component, -1 for none
     };
-    // Children in plan.nodes (List, Array, Record); or for String the string, for TemplateRef the name
-    // and (count) the template, for AssetRef the path and (count) the asset, for Value the value.
+    // Children in plan.nodes (List, Array, Map, Record); or for String the string, for TemplateRef the
+    // name and (count) the template, for AssetRef the path and (count) the asset, for Value the value.
     std::uint32_t first = kNone, count = kNone;
     const Field* field = nullptr;  // a member of a Record: the field it sets
-    std::uint32_t slot = 0;        // a member of an Array: the index it sets
+    std::uint32_t slot = 0;        // a member of an Array: the index it sets; of a Map: its key (a string)
     std::uint32_t where = kNone;   // a Record that checks itself once built: its JSON path (a string)
     Node() : i(0) {}
 };
@@ -81,57 +75,16 @@ namespace {
 
 class Compiler;
 
-// A JSON path kept on the stack and spelled out only when something is wrong.
-struct Path {
-    const Path* up = nullptr;
-    std::string_view key;
-    long index = -1;                  // an array element when >= 0
-    const Compiler* owner = nullptr;  // at the root: the path of a plan object's component
-    int obj = -1, comp = -1;
+// Spells out where a component's fields start: the place of its plan object in the file.
+class ComponentPath : public JsonPathStart {
+  public:
+    ComponentPath(const Compiler& c, int obj, int comp) : c_(c), obj_(obj), comp_(comp) {}
+    std::string str() const override;
 
-    std::string str() const;
-    Path operator/(std::string_view member) const { return {this, member}; }
-    Path operator/(std::size_t element) const { return {this, {}, static_cast<long>(element)}; }
+  private:
+    const Compiler& c_;
+    int obj_, comp_;
 };
-
-struct Fault {
-    std::string path;
-    std::string what;
-};
-
-[[noreturn]] void fail(const Path& at, std::string what) {
-    throw Fault{at.str(), std::move(what)};
-}
-
-[[noreturn]] void expected(const Path& at, const std::string& what, const JsonValue& j) {
-    fail(at, "expected " + what + ", got " + j.typeName());
-}
-
-std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
-}
-
-std::string demangle(const char* name) {
-    int status = 0;
-    char* plain = abi::__cxa_demangle(name, nullptr, nullptr, &status);
-    std::string out = status == 0 && plain ? plain : name;
-    std::free(plain);
-    if (out.rfind("cb::", 0) == 0) out.erase(0, 4);
-    return out;
-}
-
-// Asset paths stay inside the asset folder.
-bool safeAssetPath(std::string_view p) {
-    if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos) return false;
-    std::size_t start = 0;
-    while (start <= p.size()) {
-        const std::size_t slash = std::min(p.find('/', start), p.size());
-        const std::string_view part = p.substr(start, slash - start);
-        if (part.empty() || part == "..") return false;
-        start = slash + 1;
-    }
-    return true;
-}
 
 class Compiler {
   public:
@@ -139,24 +92,25 @@ class Compiler {
         : plan_(plan), single_(single), binding_(registry().find<Binding>()) {}
 
     void scene(const JsonValue& doc) {
-        const Path root;
-        if (!doc.isObject()) expected(root, "an object with \"objects\"", doc);
+        const JsonPath root;
+        if (!doc.isObject()) expectedAt(root, "an object with \"objects\"", doc);
         for (std::size_t i = 0; i < doc.size(); ++i) {
             if (doc.key(i) != "objects") {
-                fail(root / doc.key(i), "unknown key " + inQuotes(doc.key(i)) + " (a scene has \"objects\")");
+                failAt(root / doc.key(i),
+                       "unknown key " + inQuotes(doc.key(i)) + " (a scene has \"objects\")");
             }
         }
-        if (!doc.has("objects")) fail(root, "missing \"objects\"");
+        if (!doc.has("objects")) failAt(root, "missing \"objects\"");
         const JsonValue list = doc.get("objects");
-        const Path at = root / "objects";
-        if (!list.isArray()) expected(at, "array of objects", list);
+        const JsonPath at = root / "objects";
+        if (!list.isArray()) expectedAt(at, "array of objects", list);
         plan_.objects.reserve(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) object(list[i], at / i, -1, static_cast<int>(i));
         fields();
     }
 
     void single(const JsonValue& doc) {
-        object(doc, Path(), -1, 0);
+        object(doc, JsonPath(), -1, 0);
         fields();
     }
 
@@ -181,8 +135,8 @@ class Compiler {
 
     // ---- the object tree: names, transforms, ids and component types -----------------------------
 
-    void object(const JsonValue& j, const Path& at, int parent, int slot) {
-        if (!j.isObject()) expected(at, "object", j);
+    void object(const JsonValue& j, const JsonPath& at, int parent, int slot) {
+        if (!j.isObject()) expectedAt(at, "object", j);
         const int index = static_cast<int>(plan_.objects.size());
         plan_.objects.emplace_back();
         ObjPlan* o = &plan_.objects.back();
@@ -193,75 +147,69 @@ class Compiler {
         for (std::size_t m = 0; m < j.size(); ++m) {
             const std::string_view key = j.key(m);
             const JsonValue value = j.value(m);
-            const Path here = at / key;
+            const JsonPath here = at / key;
             if (key == "name") {
-                o->name = string(value, here);
+                o->name = readString(value, here);
             } else if (key == "id") {
-                addId(string(value, here), index, here);
+                addId(readString(value, here), index, here);
             } else if (key == "tag") {
-                o->tag = string(value, here);
+                o->tag = readString(value, here);
             } else if (key == "layer") {
-                o->layer = layer(value, here);
+                o->layer = readLayer(value, here);
             } else if (key == "active") {
-                if (!value.isBool()) expected(here, "boolean", value);
-                o->active = value.boolean();
+                o->active = readBool(value, here);
             } else if (key == "position") {
-                o->position = vec3(value, here);
+                o->position = readVec3(value, here);
             } else if (key == "rotation") {
-                o->rotation = Quat::euler(vec3(value, here));
+                o->rotation = Quat::euler(readVec3(value, here));
             } else if (key == "scale") {
-                o->scale = vec3(value, here);
+                o->scale = readVec3(value, here);
             } else if (key == "children") {
-                if (!value.isArray()) expected(here, "array of objects", value);
+                if (!value.isArray()) expectedAt(here, "array of objects", value);
                 children = value;
                 hasChildren = true;
             } else if (key == "components") {
-                if (!value.isArray()) expected(here, "array of components", value);
+                if (!value.isArray()) expectedAt(here, "array of components", value);
                 comps = value;
                 hasComps = true;
             } else {
-                fail(here, "unknown key " + inQuotes(key) +
-                               " (an object has name, id, tag, layer, active, position, rotation, scale, "
-                               "children, components)");
+                failAt(here, "unknown key " + inQuotes(key) +
+                                 " (an object has name, id, tag, layer, active, position, rotation, scale, "
+                                 "children, components)");
             }
         }
         // Components before children keep each object's components together in the flat list.
         o->firstComp = static_cast<int>(plan_.comps.size());
         if (hasComps) {
             o->compCount = static_cast<int>(comps.size());
-            const Path cat = at / "components";
+            const JsonPath cat = at / "components";
             for (std::size_t i = 0; i < comps.size(); ++i)
                 component(comps[i], cat / i, index, static_cast<int>(i));
         }
         if (hasChildren) {
-            const Path cat = at / "children";
+            const JsonPath cat = at / "children";
             for (std::size_t i = 0; i < children.size(); ++i)
                 object(children[i], cat / i, index, static_cast<int>(i));
         }
     }
 
-    std::string_view string(const JsonValue& j, const Path& at) {
-        if (!j.isString()) expected(at, "string", j);
-        return j.str();
-    }
-
-    void addId(std::string_view id, int index, const Path& at) {
+    void addId(std::string_view id, int index, const JsonPath& at) {
         if (id.empty() || id.find('/') != std::string_view::npos || id.front() == '#') {
-            fail(at, "an id is a non-empty name without '/' and not starting with '#'");
+            failAt(at, "an id is a non-empty name without '/' and not starting with '#'");
         }
         auto [it, fresh] = ids_.try_emplace(id, index);
         if (!fresh)
-            fail(at, "duplicate id " + inQuotes(id) + " (first at " + objectPath(it->second, -1) + "/id)");
+            failAt(at, "duplicate id " + inQuotes(id) + " (first at " + objectPath(it->second, -1) + "/id)");
     }
 
-    void component(const JsonValue& j, const Path& at, int obj, int slot) {
-        if (!j.isObject()) expected(at, "component object with \"type\"", j);
-        if (!j.has("type")) fail(at, "component without \"type\"");
-        const std::string_view name = string(j.get("type"), at / "type");
+    void component(const JsonValue& j, const JsonPath& at, int obj, int slot) {
+        if (!j.isObject()) expectedAt(at, "component object with \"type\"", j);
+        if (!j.has("type")) failAt(at, "component without \"type\"");
+        const std::string_view name = readString(j.get("type"), at / "type");
         const TypeInfo* type = registry().find(name);
-        if (!type) fail(at / "type", "unknown type " + inQuotes(name));
-        if (!type->isComponent) fail(at / "type", std::string(name) + " is not a component type");
-        if (!type->create) fail(at / "type", std::string(name) + " cannot be made from a scene file");
+        if (!type) failAt(at / "type", "unknown type " + inQuotes(name));
+        if (!type->isComponent) failAt(at / "type", std::string(name) + " is not a component type");
+        if (!type->create) failAt(at / "type", std::string(name) + " cannot be made from a scene file");
         plan_.comps.emplace_back();
         plan_.comps.back().type = type;
         pending_.push_back({j, obj, slot});
@@ -273,29 +221,39 @@ class Compiler {
         for (std::size_t k = 0; k < plan_.comps.size(); ++k) {
             const Pending& p = pending_[k];
             const TypeInfo& type = *plan_.comps[k].type;
-            Path at;
-            at.owner = this;
-            at.obj = p.obj;
-            at.comp = p.slot;
+            const ComponentPath start(*this, p.obj, p.slot);
+            JsonPath at;
+            at.start = &start;
             const bool enabledIsField = type.findField("enabled") != nullptr;
             const std::size_t base = scratch_.size();
             for (std::size_t m = 0; m < p.j.size(); ++m) {
                 const std::string_view key = p.j.key(m);
                 if (key == "type") continue;
                 const JsonValue value = p.j.value(m);
-                const Path here = at / key;
+                const JsonPath here = at / key;
                 if (key == "enabled" && !enabledIsField) {
-                    if (!value.isBool()) expected(here, "boolean", value);
-                    plan_.comps[k].enabled = value.boolean();
+                    plan_.comps[k].enabled = readBool(value, here);
                     continue;
                 }
                 const Field* f = type.findField(key);
-                if (!f) fail(here, "unknown field " + inQuotes(key) + " of " + type.name);
+                if (!f) failAt(here, "unknown field " + inQuotes(key) + " of " + type.name);
                 Node n = compile(value, *f->type, here);
                 n.field = f;
                 scratch_.push_back(n);
             }
+            if (type.hasRequired) requireFields(type, base, at);
             std::tie(plan_.comps[k].first, plan_.comps[k].count) = flush(base);
+        }
+    }
+
+    // Refuses a component or record that leaves out a field it must have; its fields are the nodes
+    // gathered since `base`.
+    void requireFields(const TypeInfo& type, std::size_t base, const JsonPath& at) {
+        for (const Field& f : type.fields) {
+            if (!f.required) continue;
+            bool given = false;
+            for (std::size_t i = base; i < scratch_.size() && !given; ++i) given = scratch_[i].field == &f;
+            if (!given) failAt(at / f.name, "missing");
         }
     }
 
@@ -314,74 +272,85 @@ class Compiler {
         return static_cast<std::uint32_t>(plan_.strings.size() - 1);
     }
 
-    Node compile(const JsonValue& j, const FieldType& t, const Path& at) {
+    Node compile(const JsonValue& j, const FieldType& t, const JsonPath& at) {
         Node n;
         switch (t.kind) {
             case FieldKind::Bool:
-                if (!j.isBool()) expected(at, "boolean", j);
-                n.b = j.boolean();
+                n.b = readBool(j, at);
                 break;
             case FieldKind::Int:
-                n.i = integer(j, at, std::numeric_limits<std::int32_t>::min(),
-                              std::numeric_limits<std::int32_t>::max());
+                n.i = readInteger(j, at, std::numeric_limits<std::int32_t>::min(),
+                                  std::numeric_limits<std::int32_t>::max());
                 break;
             case FieldKind::Float:
             case FieldKind::Double:
-                if (!j.isNumber()) expected(at, "number", j);
-                n.d = j.number();
+                n.d = readNumber(j, at);
                 break;
             case FieldKind::String:
-                n.first = keep(string(j, at));
+                n.first = keep(readString(j, at));
                 break;
             case FieldKind::Vec3: {
-                const Vec3 v = vec3(j, at);
+                const Vec3 v = readVec3(j, at);
                 n.f[0] = v.x, n.f[1] = v.y, n.f[2] = v.z;
                 break;
             }
             case FieldKind::Color: {
-                const Color c = color(j, at);
+                const Color c = readColor(j, at);
                 n.f[0] = c.r, n.f[1] = c.g, n.f[2] = c.b, n.f[3] = c.a;
                 break;
             }
             case FieldKind::LayerMask:
-                n.i = mask(j, at);
+                n.i = readLayerMask(j, at);
                 break;
             case FieldKind::Key:
-                n.i = key(j, at);
+                n.i = static_cast<std::int64_t>(readKey(j, at));
                 break;
             case FieldKind::Enum:
-                n.i = enumValue(j, t, at);
+                n.i = readEnum(j, t, at);
                 break;
             case FieldKind::ObjectRef:
                 n.ref = {-1, -1};
                 if (j.isNull()) break;
                 if (!j.isString() || !j.str().starts_with('#'))
-                    expected(at, "object reference \"#id\" or null", j);
-                reference(j.str(), nullptr, at, n.ref);
+                    expectedAt(at, "object reference \"#id\" or null", j);
+                reference(j.str().substr(1), nullptr, at, n.ref);
                 if (n.ref.comp >= 0)
-                    fail(at, "expected an object reference \"#id\", got a component reference");
+                    failAt(at, "expected an object reference \"#id\", got a component reference");
                 break;
             case FieldKind::ComponentRef: {
                 n.ref = {-1, -1};
                 const TypeInfo* want = t.recordType();
                 if (!want)
-                    fail(at,
-                         "reference to a component type nobody registered (" + demangle(t.cpp.name()) + ")");
+                    failAt(at, "reference to a component type nobody registered (" + demangle(t.cpp.name()) +
+                                   ")");
                 if (j.isNull()) break;
                 if (!j.isString() || !j.str().starts_with('#')) {
-                    expected(at, "component reference \"#id/" + want->name + "\" or null", j);
+                    expectedAt(at, "component reference \"#id/" + want->name + "\" or null", j);
                 }
-                reference(j.str(), want, at, n.ref);
+                reference(j.str().substr(1), want, at, n.ref);
                 break;
             }
-            case FieldKind::TemplateRef:
-                templateRef(j, at, n);
+            case FieldKind::TemplateRef: {
+                std::string name;
+                std::shared_ptr<const Template> tpl = readTemplateRef(j, at, &name);
+                if (!tpl) break;
+                n.first = keep(name);
+                plan_.templates.push_back(std::move(tpl));
+                n.count = static_cast<std::uint32_t>(plan_.templates.size() - 1);
                 break;
-            case FieldKind::AssetRef:
-                assetRef(j, t, at, n);
+            }
+            case FieldKind::AssetRef: {
+                std::string path;
+                std::shared_ptr<Asset> asset;
+                if (!readAssetRef(j, t, at, AssetPaths::Marked, &path, &asset)) break;
+                n.first = keep(path);
+                if (!asset) break;
+                plan_.assets.push_back(std::move(asset));
+                n.count = static_cast<std::uint32_t>(plan_.assets.size() - 1);
                 break;
+            }
             case FieldKind::List: {
-                if (!j.isArray()) expected(at, t.describe(), j);
+                if (!j.isArray()) expectedAt(at, t.describe(), j);
                 const std::size_t base = scratch_.size();
                 for (std::size_t i = 0; i < j.size(); ++i)
                     scratch_.push_back(compile(j[i], *t.element, at / i));
@@ -391,6 +360,17 @@ class Compiler {
             case FieldKind::Array:
                 array(j, t, at, n);
                 break;
+            case FieldKind::Map: {
+                if (!j.isObject()) expectedAt(at, t.describe() + " (an object of name: value)", j);
+                const std::size_t base = scratch_.size();
+                for (std::size_t m = 0; m < j.size(); ++m) {
+                    Node item = compile(j.value(m), *t.element, at / j.key(m));
+                    item.slot = keep(j.key(m));
+                    scratch_.push_back(item);
+                }
+                std::tie(n.first, n.count) = flush(base);
+                break;
+            }
             case FieldKind::Record:
                 record(j, t, at, n);
                 break;
@@ -401,128 +381,24 @@ class Compiler {
         return n;
     }
 
-    std::int64_t integer(const JsonValue& j, const Path& at, std::int64_t lo, std::int64_t hi) {
-        std::int64_t v = 0;
-        switch (j.type()) {
-            case JsonValue::Type::Int:
-                v = j.integer();
-                break;
-            case JsonValue::Type::Unsigned:
-                fail(at, std::string(j.text()) + " is out of range");
-            case JsonValue::Type::Float: {
-                const double d = j.number();
-                if (std::floor(d) != d || std::fabs(d) > 9e15)
-                    fail(at, "expected integer, got " + std::string(j.text()));
-                v = static_cast<std::int64_t>(d);
-                break;
-            }
-            default:
-                expected(at, "integer", j);
-        }
-        if (v < lo || v > hi) fail(at, std::string(j.text()) + " is out of range");
-        return v;
-    }
-
-    float number(const JsonValue& j, const Path& at) {
-        if (!j.isNumber()) expected(at, "number", j);
-        return static_cast<float>(j.number());
-    }
-
-    Vec3 vec3(const JsonValue& j, const Path& at) {
-        if (!j.isArray() || j.size() != 3) expected(at, "[x, y, z]", j);
-        return {number(j[0], at / 0), number(j[1], at / 1), number(j[2], at / 2)};
-    }
-
-    Color color(const JsonValue& j, const Path& at) {
-        if (j.isString()) {
-            const std::string_view s = j.str();
-            const std::string bad = "bad colour " + inQuotes(s) + " (\"#rrggbb\" or \"#rrggbbaa\")";
-            if ((s.size() != 7 && s.size() != 9) || s[0] != '#') fail(at, bad);
-            auto hex = [&](std::size_t i) {
-                unsigned v = 0;
-                const auto r = std::from_chars(s.data() + i, s.data() + i + 2, v, 16);
-                if (r.ec != std::errc() || r.ptr != s.data() + i + 2) fail(at, bad);
-                return static_cast<float>(v) / 255.0f;
-            };
-            return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
-        }
-        if (!j.isArray() || (j.size() != 3 && j.size() != 4))
-            expected(at, "[r, g, b], [r, g, b, a] or \"#rrggbb\"", j);
-        return {number(j[0], at / 0), number(j[1], at / 1), number(j[2], at / 2),
-                j.size() == 4 ? number(j[3], at / 3) : 1.0f};
-    }
-
-    int layer(const JsonValue& j, const Path& at) {
-        if (j.isString()) {
-            int index = 0;
-            if (!Layers::find(j.str(), &index)) fail(at, "unknown layer " + inQuotes(j.str()));
-            return index;
-        }
-        if (!j.isNumber()) expected(at, "layer number or name", j);
-        return static_cast<int>(integer(j, at, 0, Layers::count - 1));
-    }
-
-    std::int64_t mask(const JsonValue& j, const Path& at) {
-        if (j.isNumber()) return integer(j, at, 0, 0xFFFFFFFFll);
-        if (!j.isArray()) expected(at, "layer mask (a number, or a list of layer names or numbers)", j);
-        std::uint32_t bits = 0;
-        for (std::size_t i = 0; i < j.size(); ++i) bits |= 1u << layer(j[i], at / i);
-        return bits;
-    }
-
-    std::int64_t key(const JsonValue& j, const Path& at) {
-        if (j.isString()) {
-            Key k{};
-            if (!parseKey(j.str(), &k)) fail(at, "unknown key name " + inQuotes(j.str()));
-            return static_cast<std::int64_t>(k);
-        }
-        if (!j.isNumber()) expected(at, "key name or number", j);
-        return integer(j, at, 0, kKeyCount - 1);
-    }
-
-    std::int64_t enumValue(const JsonValue& j, const FieldType& t, const Path& at) {
-        const EnumInfo* info = t.enumInfo();
-        const std::string what = info ? info->name : demangle(t.cpp.name());
-        auto names = [&] {
-            std::string s;
-            for (const auto& [name, v] : info->values) s += (s.empty() ? "" : ", ") + name;
-            return s;
-        };
-        if (j.isString()) {
-            int v = 0;
-            if (!info) fail(at, what + " has no value names; give a number");
-            if (!info->valueOf(j.str(), &v))
-                fail(at, inQuotes(j.str()) + " is not a value of " + what + " (" + names() + ")");
-            return v;
-        }
-        if (!j.isNumber()) expected(at, what + " name or number", j);
-        const std::int64_t v = integer(j, at, std::numeric_limits<std::int32_t>::min(),
-                                       std::numeric_limits<std::int32_t>::max());
-        if (info && !info->nameOf(static_cast<int>(v))) {
-            fail(at, std::to_string(v) + " is not a value of " + what + " (" + names() + ")");
-        }
-        return v;
-    }
-
-    // "#id" or "#id/Type". With `want`, a bare "#id" means the first component of that type.
-    void reference(std::string_view text, const TypeInfo* want, const Path& at, Node::RefTo& out) {
-        text.remove_prefix(1);
+    // "id" or "id/Type" (after the '#'). With `want`, a bare "id" means the first component of that type.
+    void reference(std::string_view text, const TypeInfo* want, const JsonPath& at, Node::RefTo& out) {
         const std::size_t slash = text.find('/');
         const std::string_view id = text.substr(0, slash);
         const auto it = ids_.find(id);
-        if (it == ids_.end()) fail(at, "no object with id " + inQuotes(id) + " in this file");
+        if (it == ids_.end()) failAt(at, "no object with id " + inQuotes(id) + " in this file");
         out.obj = it->second;
         if (slash == std::string_view::npos && !want) return;
         const TypeInfo* type = want;
         if (slash != std::string_view::npos) {
             const std::string_view typeName = text.substr(slash + 1);
             type = registry().find(typeName);
-            if (!type || !type->isComponent) fail(at, "unknown component type " + inQuotes(typeName));
-            if (want && !type->isA(*want)) fail(at, std::string(typeName) + " is not a " + want->name);
+            if (!type || !type->isComponent) failAt(at, "unknown component type " + inQuotes(typeName));
+            if (want && !type->isA(*want)) failAt(at, std::string(typeName) + " is not a " + want->name);
         }
         out.comp = componentOn(out.obj, *type);
         if (out.comp < 0)
-            fail(at, "object #" + std::string(id) + " (" + namesOf(out.obj) + ") has no " + type->name);
+            failAt(at, "object #" + std::string(id) + " (" + namesOf(out.obj) + ") has no " + type->name);
     }
 
     int componentOn(int obj, const TypeInfo& type) const {
@@ -542,47 +418,11 @@ class Compiler {
         return p;
     }
 
-    void templateRef(const JsonValue& j, const Path& at, Node& n) {
-        if (j.isNull()) return;
-        if (!j.isString() || !j.str().starts_with("template:")) expected(at, "\"template:Name\" or null", j);
-        const std::string name(j.str().substr(9));
-        std::string error;
-        std::shared_ptr<const Template> tpl = Templates::get().find(name, &error);
-        if (!tpl) fail(at, "template " + name + ": " + error);
-        n.first = keep(name);
-        plan_.templates.push_back(std::move(tpl));
-        n.count = static_cast<std::uint32_t>(plan_.templates.size() - 1);
-    }
-
-    void assetRef(const JsonValue& j, const FieldType& t, const Path& at, Node& n) {
-        if (j.isNull()) return;
-        if (!j.isString() || !j.str().starts_with("asset:")) expected(at, "\"asset:path\" or null", j);
-        const std::string path(j.str().substr(6));
-        if (!safeAssetPath(path))
-            fail(at, "asset path " + inQuotes(path) + " must stay inside the asset folder");
-        n.first = keep(path);
-        Assets& assets = Assets::get();
-        if (!assets.hasLoader(t.cpp)) {
-            // That kind of asset has no loader yet (headless builds, tools): keep the path, say so once.
-            static std::set<std::type_index> warned;
-            if (warned.insert(t.cpp).second) {
-                Log::warning("no loader for " + demangle(t.cpp.name()) +
-                             " assets: their paths are kept, the assets not loaded");
-            }
-            return;
-        }
-        std::string error;
-        std::shared_ptr<Asset> asset = assets.load(t.cpp, path, &error);
-        if (!asset) fail(at, "asset " + path + ": " + error);
-        plan_.assets.push_back(std::move(asset));
-        n.count = static_cast<std::uint32_t>(plan_.assets.size() - 1);
-    }
-
-    void array(const JsonValue& j, const FieldType& t, const Path& at, Node& n) {
+    void array(const JsonValue& j, const FieldType& t, const JsonPath& at, Node& n) {
         const std::size_t base = scratch_.size();
-        auto put = [&](std::size_t index, const JsonValue& v, const Path& here) {
+        auto put = [&](std::size_t index, const JsonValue& v, const JsonPath& here) {
             if (index >= t.count)
-                fail(here, "index " + std::to_string(index) + " out of range (" + t.describe() + ")");
+                failAt(here, "index " + std::to_string(index) + " out of range (" + t.describe() + ")");
             Node item = compile(v, *t.element, here);
             item.slot = static_cast<std::uint32_t>(index);
             scratch_.push_back(item);
@@ -593,38 +433,48 @@ class Compiler {
             // {"2": value} sets one entry and leaves the others as the component made them.
             for (std::size_t m = 0; m < j.size(); ++m) {
                 const std::string_view k = j.key(m);
-                const Path here = at / k;
+                const JsonPath here = at / k;
                 std::size_t index = 0;
                 const auto r = std::from_chars(k.data(), k.data() + k.size(), index);
                 if (k.empty() || r.ec != std::errc() || r.ptr != k.data() + k.size())
-                    fail(here, "expected an index");
+                    failAt(here, "expected an index");
                 put(index, j.value(m), here);
             }
         } else {
-            expected(at, t.describe() + " (a list, or an object of index: value)", j);
+            expectedAt(at, t.describe() + " (a list, or an object of index: value)", j);
         }
         std::tie(n.first, n.count) = flush(base);
     }
 
-    void record(const JsonValue& j, const FieldType& t, const Path& at, Node& n) {
+    void record(const JsonValue& j, const FieldType& t, const JsonPath& at, Node& n) {
         const TypeInfo* type = t.recordType();
-        if (!type) fail(at, "record type nobody registered (" + demangle(t.cpp.name()) + ")");
-        if (!j.isObject()) expected(at, type->name + " object", j);
+        if (!type) failAt(at, "record type nobody registered (" + demangle(t.cpp.name()) + ")");
         const std::size_t base = scratch_.size();
-        for (std::size_t m = 0; m < j.size(); ++m) {
-            const std::string_view key = j.key(m);
-            const Path here = at / key;
-            const Field* f = type->findField(key);
-            if (!f) fail(here, "unknown field " + inQuotes(key) + " of " + type->name);
-            Node item = compile(j.value(m), *f->type, here);
-            item.field = f;
-            scratch_.push_back(item);
+        if (type->asList) {
+            if (!j.isArray() || j.size() != type->fields.size()) expectedAt(at, listForm(*type), j);
+            for (std::size_t i = 0; i < j.size(); ++i) {
+                Node item = compile(j[i], *type->fields[i].type, at / i);
+                item.field = &type->fields[i];
+                scratch_.push_back(item);
+            }
+        } else {
+            if (!j.isObject()) expectedAt(at, type->name + " object", j);
+            for (std::size_t m = 0; m < j.size(); ++m) {
+                const std::string_view key = j.key(m);
+                const JsonPath here = at / key;
+                const Field* f = type->findField(key);
+                if (!f) failAt(here, "unknown field " + inQuotes(key) + " of " + type->name);
+                Node item = compile(j.value(m), *f->type, here);
+                item.field = f;
+                scratch_.push_back(item);
+            }
+            if (type->hasRequired) requireFields(*type, base, at);
         }
         std::tie(n.first, n.count) = flush(base);
         // Bindings are checked in full here; other records that check themselves do so once built.
         if (type == binding_)
             checkBinding(n, at);
-        else if (type->validate)
+        else if (type->validate || type->onRead)
             n.where = keep(at.str());
     }
 
@@ -638,70 +488,46 @@ class Compiler {
 
     // A binding is checked against the file's own objects, so a typo refuses the scene before anything
     // is built.
-    void checkBinding(const Node& rec, const Path& at) {
+    void checkBinding(const Node& rec, const JsonPath& at) {
         const Node* target = member(rec, "target");
         const Node* comp = member(rec, "component");
         const Node* op = member(rec, "op");
         const Node* arg = member(rec, "arg");
-        if (!target || target->ref.obj < 0) fail(at / "target", "binding has no target object");
-        if (!comp) fail(at, "binding names no component type");
+        if (!target || target->ref.obj < 0) failAt(at / "target", "binding has no target object");
+        if (!comp) failAt(at, "binding names no component type");
         const std::string& typeName = plan_.strings[comp->first];
         const TypeInfo* type = registry().find(typeName);
         if (!type || !type->isComponent)
-            fail(at / "component", "binding names unknown component type " + inQuotes(typeName));
+            failAt(at / "component", "binding names unknown component type " + inQuotes(typeName));
         if (componentOn(target->ref.obj, *type) < 0) {
-            fail(at / "component", "binding target " + namesOf(target->ref.obj) + " has no " + type->name);
+            failAt(at / "component", "binding target " + namesOf(target->ref.obj) + " has no " + type->name);
         }
-        if (!op) fail(at, "binding names no operation");
+        if (!op) failAt(at, "binding names no operation");
         const std::string& opName = plan_.strings[op->first];
         const Value* argValue = arg && arg->first != kNone ? &plan_.values[arg->first] : nullptr;
         const bool hasArg = argValue && !argValue->isNone();
         const Op* found = pickOp(*type, findName(opName), hasArg);
-        if (!found) fail(at / "op", "binding names unknown operation " + type->name + "." + opName);
+        if (!found) failAt(at / "op", "binding names unknown operation " + type->name + "." + opName);
         if (hasArg && found->arity == 1) {
             if (found->argKind == Value::Kind::Data) {
-                fail(at / "arg",
-                     "operation " + found->name + " takes an event record, which a binding cannot give");
+                failAt(at / "arg",
+                       "operation " + found->name + " takes an event record, which a binding cannot give");
             }
             Value converted;
             std::string error;
             if (!detail::convertArg(*argValue, found->argKind, converted, &error)) {
-                fail(at / "arg", type->name + "." + found->name + ": " + error);
+                failAt(at / "arg", type->name + "." + found->name + ": " + error);
             }
         }
     }
 
-    void value(const JsonValue& j, const Path& at, Node& n) {
-        Value v;
+    void value(const JsonValue& j, const JsonPath& at, Node& n) {
         n.ref = {-1, -1};
-        switch (j.type()) {
-            case JsonValue::Type::Null:
-                break;
-            case JsonValue::Type::Bool:
-                v = Value::of(j.boolean());
-                break;
-            case JsonValue::Type::Int:
-            case JsonValue::Type::Unsigned:
-                v = Value::of(static_cast<int>(integer(j, at, std::numeric_limits<std::int32_t>::min(),
-                                                       std::numeric_limits<std::int32_t>::max())));
-                break;
-            case JsonValue::Type::Float:
-                v = Value::of(static_cast<float>(j.number()));
-                break;
-            case JsonValue::Type::String: {
-                const std::string_view s = j.str();
-                if (s.starts_with("##")) {
-                    v = Value::of(std::string(s.substr(1)));  // "##x" is the text "#x"
-                } else if (s.starts_with('#')) {
-                    reference(s, nullptr, at, n.ref);
-                    v.kind = n.ref.comp >= 0 ? Value::Kind::Component : Value::Kind::Object;
-                } else {
-                    v = Value::of(std::string(s));
-                }
-                break;
-            }
-            default:
-                expected(at, "boolean, number, string, \"#id\" or null", j);
+        bool isRef = false;
+        Value v = readValue(j, at, &isRef);
+        if (isRef) {
+            reference(j.str().substr(1), nullptr, at, n.ref);
+            v.kind = n.ref.comp >= 0 ? Value::Kind::Component : Value::Kind::Object;
         }
         plan_.values.push_back(std::move(v));
         n.first = static_cast<std::uint32_t>(plan_.values.size() - 1);
@@ -715,19 +541,8 @@ class Compiler {
     std::vector<Node> scratch_;     // children being gathered, innermost last
 };
 
-std::string Path::str() const {
-    if (!up) return owner ? owner->objectPath(obj, comp) : std::string(key);
-    std::string s = up->str() + "/";
-    if (index >= 0) return s + std::to_string(index);
-    for (char ch : key) {
-        if (ch == '~')
-            s += "~0";
-        else if (ch == '/')
-            s += "~1";
-        else
-            s += ch;
-    }
-    return s;
+std::string ComponentPath::str() const {
+    return c_.objectPath(obj_, comp_);
 }
 
 // ---- building ---------------------------------------------------------------------------------------
@@ -739,7 +554,7 @@ struct Builder {
     struct Check {
         const TypeInfo* type;
         void* record;
-        std::uint32_t where;
+        const Node* node;
     };
     std::vector<Check> checks;
 
@@ -806,18 +621,47 @@ struct Builder {
                     apply(item, *t.element, t.at(dst, item.slot));
                 }
                 break;
+            case FieldKind::Map:
+                // Like a record's fields, entries the file does not name keep what the component made.
+                for (std::uint32_t i = 0; i < n.count; ++i) {
+                    const Node& item = plan.nodes[n.first + i];
+                    apply(item, *t.element, t.entry(dst, plan.strings[item.slot]));
+                }
+                break;
             case FieldKind::Record:
                 for (std::uint32_t i = 0; i < n.count; ++i) {
                     const Node& item = plan.nodes[n.first + i];
                     apply(item, *item.field->type, item.field->in(dst));
                 }
-                if (n.where != kNone) checks.push_back({t.recordType(), dst, n.where});
+                if (n.where != kNone) checks.push_back({t.recordType(), dst, &n});
                 break;
             case FieldKind::Value: {
                 auto* v = static_cast<Value*>(dst);
                 *v = plan.values[n.first];
                 if (Handled* h = target(n.ref)) v->ref.assign(h);
                 break;
+            }
+        }
+    }
+
+    // Records that complete or check themselves, once every field stands; a fault goes to the log.
+    void runChecks() {
+        for (const Check& check : checks) {
+            const std::string& where = plan.strings[check.node->where];
+            std::string error;
+            if (check.type->onRead) {
+                std::vector<std::string_view> given;
+                for (std::uint32_t i = 0; i < check.node->count; ++i)
+                    given.push_back(plan.nodes[check.node->first + i].field->name);
+                RecordRead read(std::move(given));
+                check.type->onRead(check.record, read);
+                if (read.failed()) {
+                    const std::string at = read.where().empty() ? where : where + "/" + read.where();
+                    Log::error(plan.label + ": " + at + ": " + read.what());
+                }
+            }
+            if (check.type->validate && !check.type->validate(check.record, &error)) {
+                Log::error(plan.label + ": " + where + ": " + error);
             }
         }
     }
@@ -843,8 +687,8 @@ std::shared_ptr<const ScenePlan> compile(std::string text, const std::string& la
             c.single(doc.root());
         else
             c.scene(doc.root());
-    } catch (const Fault& f) {
-        *error = label + ": " + (f.path.empty() ? "" : f.path + ": ") + f.what;
+    } catch (const JsonFault& f) {
+        *error = label + ": " + f.message();
         return nullptr;
     }
     return plan;
@@ -898,12 +742,7 @@ Object* buildPlan(const ScenePlan& plan, Engine& engine, Object* parent) {
             b.apply(n, *n.field->type, n.field->in(static_cast<void*>(c)));
         }
     }
-    for (const Builder::Check& check : b.checks) {
-        std::string error;
-        if (!check.type->validate(check.record, &error)) {
-            Log::error(plan.label + ": " + plan.strings[check.where] + ": " + error);
-        }
-    }
+    b.runChecks();
     return b.objs.empty() ? nullptr : b.objs.front();
 }
 

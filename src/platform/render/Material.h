@@ -3,10 +3,11 @@
 // keywords. Drawing reads "_MainTex", "_Color", "_EmissionColor", "_EmissionMap" and, with the keyword
 // "_DETAIL_MULX2", "_DetailAlbedoMap". A change is seen by every renderer that uses the material.
 //
-// File format (.mat.json or .json in the asset folder):
+// File format (.mat.json or .json in the asset folder), read through the field table below:
 //   {"shader": "Standard" | "Unlit", "transparent": false, "color": [r, g, b, a],
 //    "textures": {"_MainTex": "textures/brick.png"}, "colors": {"_EmissionColor": [0, 0, 0, 1]},
 //    "floats": {"_Glossiness": 0.5}, "keywords": ["_DETAIL_MULX2"]}
+// "color" is the "_Color" entry of "colors".
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,10 @@
 #include "platform/render/Texture.h"
 
 namespace cb {
+
+class RecordRead;
+template <class T>
+class Type;
 
 class Material : public Asset {
   public:
@@ -48,9 +53,11 @@ class Material : public Asset {
 
     // Parses the file format above; texture paths load through cb::Assets.
     static std::shared_ptr<Material> parse(const std::string& json, std::string* error);
+    static void describe(Type<Material>& t);
+    void onRead(RecordRead& r);
 
   private:
-    std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+    std::map<std::string, AssetRef<Texture>, std::less<>> textures_;
     std::map<std::string, Color, std::less<>> colors_;
     std::map<std::string, float, std::less<>> floats_;
     std::vector<std::string> keywords_;

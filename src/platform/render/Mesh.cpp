@@ -6,7 +6,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "platform/render/AssetUid.h"
+#include "platform/engine/AssetUid.h"
 
 namespace cb {
 

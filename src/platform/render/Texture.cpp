@@ -2,8 +2,8 @@
 
 #include <stb_image.h>
 
+#include "platform/engine/AssetUid.h"
 #include "platform/engine/Log.h"
-#include "platform/render/AssetUid.h"
 
 namespace cb {
 

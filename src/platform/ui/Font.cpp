@@ -3,8 +3,8 @@
 #include <stb_truetype.h>
 
 #include "platform/engine/Asset.h"
+#include "platform/engine/AssetUid.h"
 #include "platform/engine/Log.h"
-#include "platform/render/AssetUid.h"
 
 namespace cb {
 

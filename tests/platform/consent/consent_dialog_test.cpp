@@ -5,17 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioTypes.h"
 #include "platform/backend/Presentation.h"
 #include "platform/consent/ConsentDialog.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Binding.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/UiTypes.h"
 
 using namespace cb;
 
@@ -26,7 +29,9 @@ class Consent : public ::testing::Test {
     void SetUp() override {
         Log::setEcho(false);
         registerEngineTypes();
-        registerPresentationTypes();
+        registerRenderTypes();
+        registerUiTypes();
+        registerAudioTypes();
         registerConsentTypes();
         installNullPresentation(engine);
         Application::setLauncher([this](const std::vector<std::string>& argv, std::string*) {

@@ -1,85 +1,43 @@
 #include <gtest/gtest.h>
 
+#include "FixtureTypes.h"
 #include "platform/engine/Engine.h"
 
 using namespace cb;
 
 namespace {
-enum class Mood { Calm = 0, Angry = 2 };
-
-struct Stop {
-    Ref<Object> place;
-    float delay = 0;
-    static void describe(Type<Stop>& t) { t.field("place", &Stop::place).field("delay", &Stop::delay); }
+struct Derived : FixtureProbe {
+    static void describe(Type<Derived>& t) { t.base<FixtureProbe>(); }
 };
 
-struct Everything : Component {
-    bool b = false;
-    std::int32_t i = 0;
-    float f = 0;
-    double d = 0;
-    std::string s;
-    Vec3 v;
-    Color c;
-    LayerMask mask;
-    Key key = Key::None;
-    Mood mood = Mood::Calm;
-    Ref<Object> obj;
-    Ref<Everything> comp;
-    TemplateRef tpl;
-    std::vector<float> list;
-    std::array<std::int32_t, 3> fixed{};
-    std::vector<Stop> stops;
-    std::vector<std::vector<Ref<Object>>> nested;
-    int calls = 0;
+// Operations by name: two forms of one name, told apart by their argument, and a one-argument form
+// called without one.
+struct Overloads : Component {
     std::string last;
-
-    void Go() { ++calls, last = "Go()"; }
-    void Go(bool x) { ++calls, last = x ? "Go(true)" : "Go(false)"; }
-    void Only(int x) { ++calls, last = "Only " + std::to_string(x); }
-
-    static void describe(Type<Everything>& t) {
-        t.field("b", &Everything::b)
-            .field("i", &Everything::i)
-            .field("f", &Everything::f)
-            .field("d", &Everything::d)
-            .field("s", &Everything::s)
-            .field("v", &Everything::v)
-            .field("c", &Everything::c)
-            .field("mask", &Everything::mask)
-            .field("key", &Everything::key)
-            .field("mood", &Everything::mood)
-            .field("obj", &Everything::obj)
-            .field("comp", &Everything::comp)
-            .field("tpl", &Everything::tpl)
-            .field("list", &Everything::list)
-            .field("fixed", &Everything::fixed)
-            .field("stops", &Everything::stops)
-            .field("nested", &Everything::nested)
-            .op("Go", static_cast<void (Everything::*)()>(&Everything::Go))
-            .op("Go", static_cast<void (Everything::*)(bool)>(&Everything::Go))
-            .op("Only", &Everything::Only);
+    void Go() { last = "Go()"; }
+    void Go(bool x) { last = x ? "Go(true)" : "Go(false)"; }
+    void Only(int x) { last = "Only " + std::to_string(x); }
+    static void describe(Type<Overloads>& t) {
+        t.op("Go", static_cast<void (Overloads::*)()>(&Overloads::Go))
+            .op("Go", static_cast<void (Overloads::*)(bool)>(&Overloads::Go))
+            .op("Only", &Overloads::Only);
     }
-};
-struct Derived : Everything {
-    static void describe(Type<Derived>& t) { t.base<Everything>(); }
 };
 
 class Registered : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::setEcho(false);
-        registry().add<Stop>("Stop");
-        registry().addEnum<Mood>("Mood", {{"Calm", 0}, {"Angry", 2}});
-        registry().add<Everything>("Everything");
+        registerFixtureProbe();
         registry().add<Derived>("Derived");
+        registry().add<Overloads>("Overloads");
     }
     Engine engine;
 };
 }  // namespace
 
 TEST_F(Registered, FieldsCarryTheirKinds) {
-    const TypeInfo* t = registry().find("Everything");
+    const TypeInfo* t = registry().find("FixtureProbe");
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->isComponent);
     struct Case {
@@ -88,23 +46,27 @@ TEST_F(Registered, FieldsCarryTheirKinds) {
         const char* described;
     };
     const Case cases[] = {
-        {"b", FieldKind::Bool, "bool"},
-        {"i", FieldKind::Int, "int"},
-        {"f", FieldKind::Float, "float"},
-        {"d", FieldKind::Double, "double"},
-        {"s", FieldKind::String, "string"},
-        {"v", FieldKind::Vec3, "vector"},
-        {"c", FieldKind::Color, "colour"},
+        {"flag", FieldKind::Bool, "bool"},
+        {"count", FieldKind::Int, "int"},
+        {"speed", FieldKind::Float, "float"},
+        {"precise", FieldKind::Double, "double"},
+        {"label", FieldKind::String, "string"},
+        {"offset", FieldKind::Vec3, "vector"},
+        {"tint", FieldKind::Color, "colour"},
         {"mask", FieldKind::LayerMask, "layer mask"},
         {"key", FieldKind::Key, "key"},
-        {"mood", FieldKind::Enum, "Mood"},
-        {"obj", FieldKind::ObjectRef, "object reference"},
-        {"comp", FieldKind::ComponentRef, "reference to Everything"},
-        {"tpl", FieldKind::TemplateRef, "template reference"},
-        {"list", FieldKind::List, "list of float"},
-        {"fixed", FieldKind::Array, "array of 3 int"},
-        {"stops", FieldKind::List, "list of Stop"},
-        {"nested", FieldKind::List, "list of list of object reference"},
+        {"mode", FieldKind::Enum, "FixtureMode"},
+        {"target", FieldKind::ObjectRef, "object reference"},
+        {"peer", FieldKind::ComponentRef, "reference to FixtureProbe"},
+        {"spawn", FieldKind::TemplateRef, "template reference"},
+        {"sound", FieldKind::AssetRef, "asset reference"},
+        {"counts", FieldKind::List, "list of int"},
+        {"slots", FieldKind::Array, "array of 3 float"},
+        {"part", FieldKind::Record, "FixturePart"},
+        {"parts", FieldKind::List, "list of FixturePart"},
+        {"paths", FieldKind::List, "list of list of vector"},
+        {"friends", FieldKind::List, "list of object reference"},
+        {"arg", FieldKind::Value, "value"},
     };
     for (const Case& c : cases) {
         const Field* f = t->findField(c.field);
@@ -112,8 +74,8 @@ TEST_F(Registered, FieldsCarryTheirKinds) {
         EXPECT_EQ(f->type->kind, c.kind) << c.field;
         EXPECT_EQ(f->type->describe(), c.described) << c.field;
     }
-    EXPECT_EQ(t->findField("stops")->type->element->recordType(), registry().find("Stop"));
-    EXPECT_EQ(t->findField("mood")->type->enumInfo()->values.size(), 2u);
+    EXPECT_EQ(t->findField("parts")->type->element->recordType(), registry().find("FixturePart"));
+    EXPECT_EQ(t->findField("mode")->type->enumInfo()->values.size(), 4u);
 }
 
 TEST_F(Registered, FieldsAreReachedThroughTheirAddresses) {
@@ -121,27 +83,27 @@ TEST_F(Registered, FieldsAreReachedThroughTheirAddresses) {
     auto* e = o->addComponent<Derived>();
     const TypeInfo& t = e->type();
     EXPECT_EQ(t.name, "Derived");
-    EXPECT_TRUE(t.isA(*registry().find("Everything")));
+    EXPECT_TRUE(t.isA(*registry().find("FixtureProbe")));
     void* self = static_cast<Component*>(e);
-    *static_cast<float*>(t.findField("f")->in(self)) = 2.5f;
-    const FieldType& list = *t.findField("stops")->type;
-    void* stops = t.findField("stops")->in(self);
-    list.resize(stops, 2);
-    const TypeInfo* stop = list.element->recordType();
-    *static_cast<float*>(stop->findField("delay")->in(list.at(stops, 1))) = 4;
-    static_cast<RefBase*>(stop->findField("place")->in(list.at(stops, 0)))->assign(o);
-    const FieldType& mood = *t.findField("mood")->type;
-    mood.setEnum(t.findField("mood")->in(self), 2);
-    EXPECT_EQ(e->f, 2.5f);
-    ASSERT_EQ(e->stops.size(), 2u);
-    EXPECT_EQ(e->stops[1].delay, 4);
-    EXPECT_EQ(e->stops[0].place.get(), o);
-    EXPECT_EQ(e->mood, Mood::Angry);
+    *static_cast<float*>(t.findField("speed")->in(self)) = 2.5f;
+    const FieldType& list = *t.findField("parts")->type;
+    void* parts = t.findField("parts")->in(self);
+    list.resize(parts, 2);
+    const TypeInfo* part = list.element->recordType();
+    *static_cast<std::int32_t*>(part->findField("hp")->in(list.at(parts, 1))) = 4;
+    static_cast<RefBase*>(part->findField("owner")->in(list.at(parts, 0)))->assign(o);
+    const FieldType& mode = *t.findField("mode")->type;
+    mode.setEnum(t.findField("mode")->in(self), 2);
+    EXPECT_EQ(e->speed, 2.5f);
+    ASSERT_EQ(e->parts.size(), 2u);
+    EXPECT_EQ(e->parts[1].hp, 4);
+    EXPECT_EQ(e->parts[0].owner.get(), o);
+    EXPECT_EQ(e->mode, FixtureMode::Done);
 }
 
 TEST_F(Registered, OverloadsAreChosenByArgument) {
     Object* o = engine.createObject("o");
-    auto* e = o->addComponent<Everything>();
+    auto* e = o->addComponent<Overloads>();
     const TypeInfo& t = e->type();
     struct Case {
         const char* op;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FixtureTypes.h"
 #include "platform/engine/Binding.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
@@ -16,79 +17,6 @@ using namespace cb;
 namespace fs = std::filesystem;
 
 namespace {
-
-enum class Mood { Calm = 0, Angry = 2 };
-
-struct Limb {
-    std::int32_t hp = 0;
-    std::string label;
-    Ref<Object> owner;
-    static void describe(Type<Limb>& t) {
-        t.field("hp", &Limb::hp).field("label", &Limb::label).field("owner", &Limb::owner);
-    }
-};
-
-struct Sound : Asset {
-    std::string bytes;
-};
-struct Mesh : Asset {};
-
-// One field of every kind the registry knows.
-struct Every : Component {
-    bool flag = false;
-    std::int32_t count = 0;
-    float speed = 0;
-    double precise = 0;
-    std::string label;
-    Vec3 offset;
-    Color tint;
-    LayerMask mask;
-    Key key = Key::None;
-    Mood mood = Mood::Calm;
-    Ref<Object> target;
-    Ref<Every> peer;
-    TemplateRef spawn;
-    AssetRef<Sound> sound;
-    AssetRef<Mesh> mesh;
-    std::vector<std::int32_t> counts;
-    std::array<float, 3> slots{9, 9, 9};
-    Limb part;
-    std::vector<Limb> parts;
-    std::vector<std::vector<Vec3>> paths;
-    Value arg;
-    int hits = 0;
-
-    void Hit() { ++hits; }
-    void HitBy(std::int32_t n) { hits += n; }
-    void Spawn() {
-        if (spawn) engine().instantiate(*spawn.get(), Vec3{}, Quat{});
-    }
-    static void describe(Type<Every>& t) {
-        t.field("flag", &Every::flag)
-            .field("count", &Every::count)
-            .field("speed", &Every::speed)
-            .field("precise", &Every::precise)
-            .field("label", &Every::label)
-            .field("offset", &Every::offset)
-            .field("tint", &Every::tint)
-            .field("mask", &Every::mask)
-            .field("key", &Every::key)
-            .field("mood", &Every::mood)
-            .field("target", &Every::target)
-            .field("peer", &Every::peer)
-            .field("spawn", &Every::spawn)
-            .field("sound", &Every::sound)
-            .field("mesh", &Every::mesh)
-            .field("counts", &Every::counts)
-            .field("slots", &Every::slots)
-            .field("part", &Every::part)
-            .field("parts", &Every::parts)
-            .field("paths", &Every::paths)
-            .field("arg", &Every::arg)
-            .op("Hit", &Every::Hit)
-            .op("HitBy", &Every::HitBy);
-    }
-};
 
 struct Clicker : Component {
     std::vector<Binding> onClick;
@@ -123,12 +51,10 @@ class SceneFile : public ::testing::Test {
         Log::setEcho(false);
         journal.clear();
         registerEngineTypes();
-        registry().add<Limb>("Limb");
-        registry().add<Every>("Every");
+        registerFixtureProbe();
         registry().add<Clicker>("Clicker");
         registry().add<Notes>("Notes");
         registry().add<NotMade>("NotMade");
-        registry().addEnum<Mood>("Mood", {{"Calm", 0}, {"Angry", 2}});
         dir = fs::temp_directory_path() / ("cb_scenefile_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
@@ -145,9 +71,9 @@ class SceneFile : public ::testing::Test {
     bool load(const std::string& text, const std::string& label = "test.json") {
         return engine.loadSceneNow(sceneFromText("Test", text, label));
     }
-    Every* every(const std::string& path) {
+    FixtureProbe* probe(const std::string& path) {
         Object* o = engine.findIncludingInactive(path);
-        return o ? o->getComponent<Every>() : nullptr;
+        return o ? o->getComponent<FixtureProbe>() : nullptr;
     }
 
     fs::path dir;
@@ -155,31 +81,32 @@ class SceneFile : public ::testing::Test {
 };
 
 TEST_F(SceneFile, SetsEveryKindOfField) {
-    Assets::get().addLoader(typeid(Sound),
+    Assets::get().addLoader(typeid(FixtureSound),
                             [](const std::string& path, std::string* error) -> std::shared_ptr<Asset> {
                                 if (path != "sounds/click.wav") {
                                     *error = "no such sound";
                                     return nullptr;
                                 }
-                                auto s = std::make_shared<Sound>();
+                                auto s = std::make_shared<FixtureSound>();
                                 s->bytes = "click";
                                 return s;
                             });
     write(dir / "templates" / "Crate.json", R"({"name": "Crate"})");
     ASSERT_TRUE(load(R"({"objects": [
-      {"name": "A", "id": "a", "components": [{"type": "Every",
+      {"name": "A", "id": "a", "components": [{"type": "FixtureProbe",
         "flag": true, "count": -7, "speed": 2.5, "precise": 0.125, "label": "hello",
-        "offset": [1, 2, 3], "tint": [0.5, 0.25, 1], "mask": ["UI", 0], "key": "Escape", "mood": "Angry",
-        "target": "#b", "peer": "#b/Every", "spawn": "template:Crate", "sound": "asset:sounds/click.wav",
+        "offset": [1, 2, 3], "tint": [0.5, 0.25, 1], "mask": ["UI", 0], "key": "Escape", "mode": "Done",
+        "target": "#b", "peer": "#b/FixtureProbe", "spawn": "template:Crate", "sound": "asset:sounds/click.wav",
         "mesh": "asset:meshes/box.obj",
         "counts": [1, 2, 3], "slots": {"1": 4.5}, "part": {"hp": 3, "label": "arm", "owner": "#a"},
-        "parts": [{"hp": 1}, {"hp": 2, "owner": "#b"}], "paths": [[[0, 0, 1]], []], "arg": "#b/Every"}]},
-      {"name": "B", "id": "b", "components": [{"type": "Every", "tint": "#ff000080", "mask": 5, "key": 32,
-        "mood": 0, "arg": 4, "slots": [1, 2]}]}
+        "parts": [{"hp": 1}, {"hp": 2, "owner": "#b"}], "paths": [[[0, 0, 1]], []], "friends": ["#b", "#a"],
+        "arg": "#b/FixtureProbe"}]},
+      {"name": "B", "id": "b", "components": [{"type": "FixtureProbe", "tint": "#ff000080", "mask": 5, "key": 32,
+        "mode": 1, "arg": 4, "slots": [1, 2]}]}
     ]})"))
         << engine.sceneLoadError();
-    Every* a = every("/A");
-    Every* b = every("/B");
+    FixtureProbe* a = probe("/A");
+    FixtureProbe* b = probe("/B");
     ASSERT_TRUE(a && b);
     EXPECT_TRUE(a->flag);
     EXPECT_EQ(a->count, -7);
@@ -190,7 +117,7 @@ TEST_F(SceneFile, SetsEveryKindOfField) {
     EXPECT_EQ(a->tint, (Color{0.5f, 0.25f, 1, 1}));
     EXPECT_EQ(a->mask.bits, (1u << 5) | 1u);
     EXPECT_EQ(a->key, Key::Escape);
-    EXPECT_EQ(a->mood, Mood::Angry);
+    EXPECT_EQ(a->mode, FixtureMode::Done);
     EXPECT_EQ(a->target.get(), b->owner());
     EXPECT_EQ(a->peer.get(), b);
     ASSERT_TRUE(a->spawn);
@@ -212,13 +139,16 @@ TEST_F(SceneFile, SetsEveryKindOfField) {
     EXPECT_FALSE(a->parts[0].owner);
     ASSERT_EQ(a->paths.size(), 2u);
     EXPECT_EQ(a->paths[0], (std::vector<Vec3>{{0, 0, 1}}));
+    ASSERT_EQ(a->friends.size(), 2u);
+    EXPECT_EQ(a->friends[0].get(), b->owner());
+    EXPECT_EQ(a->friends[1].get(), a->owner());
     EXPECT_EQ(a->arg.kind, Value::Kind::Component);
     EXPECT_EQ(a->arg.component(), b);
     EXPECT_NEAR(b->tint.r, 1, 1e-6);
     EXPECT_NEAR(b->tint.a, 128 / 255.0f, 1e-6);
     EXPECT_EQ(b->mask.bits, 5u);
     EXPECT_EQ(b->key, Key::Space);
-    EXPECT_EQ(b->mood, Mood::Calm);
+    EXPECT_EQ(b->mode, FixtureMode::Running);
     EXPECT_EQ(b->arg.kind, Value::Kind::Int);
     EXPECT_EQ(b->arg.i, 4);
     EXPECT_EQ(b->slots, (std::array<float, 3>{1, 2, 9}));
@@ -229,7 +159,7 @@ TEST_F(SceneFile, BuildsTheObjectTree) {
       {"name": "Root", "tag": "UI", "layer": "UI", "position": [1, 0, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2],
        "children": [
          {"name": "Panel", "active": false, "layer": 3, "position": [0, 0, 1],
-          "children": [{"name": "Label", "components": [{"type": "Every", "enabled": false}]}]},
+          "children": [{"name": "Label", "components": [{"type": "FixtureProbe", "enabled": false}]}]},
          {"name": "Other"}]},
       {"name": "Second"}
     ]})"))
@@ -250,7 +180,7 @@ TEST_F(SceneFile, BuildsTheObjectTree) {
     Object* label = engine.findIncludingInactive("/Root/Panel/Label");
     ASSERT_TRUE(label);
     EXPECT_FALSE(label->activeInHierarchy());
-    EXPECT_FALSE(label->getComponent<Every>()->enabled());
+    EXPECT_FALSE(label->getComponent<FixtureProbe>()->enabled());
     EXPECT_TRUE(engine.find("/Second"));
     EXPECT_EQ(engine.activeSceneName(), "Test");
 }
@@ -285,87 +215,96 @@ TEST_F(SceneFile, RefusesBadFilesWholeWithFileJsonPathAndFault) {
          "position, rotation, scale, children, components)"},
         {"unknown type", R"({"objects": [{"components": [{"type": "Nope"}]}]})",
          "gameplay.json: /objects/0/components/0/type: unknown type \"Nope\""},
-        {"record as component", R"({"objects": [{"components": [{"type": "Limb"}]}]})",
-         "gameplay.json: /objects/0/components/0/type: Limb is not a component type"},
+        {"record as component", R"({"objects": [{"components": [{"type": "FixturePart"}]}]})",
+         "gameplay.json: /objects/0/components/0/type: FixturePart is not a component type"},
         {"component that cannot be made", R"({"objects": [{"components": [{"type": "NotMade"}]}]})",
          "gameplay.json: /objects/0/components/0/type: NotMade cannot be made from a scene file"},
         {"component without type", R"({"objects": [{"components": [{"speed": 1}]}]})",
          "gameplay.json: /objects/0/components/0: component without \"type\""},
-        {"unknown field", R"({"objects": [{"components": [{"type": "Every", "sped": 1}]}]})",
-         "gameplay.json: /objects/0/components/0/sped: unknown field \"sped\" of Every"},
+        {"unknown field", R"({"objects": [{"components": [{"type": "FixtureProbe", "sped": 1}]}]})",
+         "gameplay.json: /objects/0/components/0/sped: unknown field \"sped\" of FixtureProbe"},
         {"wrong type",
-         R"({"objects": [{}, {}, {}, {"components": [{"type": "Notes"}, {"type": "Every", "speed": "x"}]}]})",
+         R"({"objects": [{}, {}, {}, {"components": [{"type": "Notes"}, {"type": "FixtureProbe", "speed": "x"}]}]})",
          "gameplay.json: /objects/3/components/1/speed: expected number, got string"},
-        {"fraction for an integer", R"({"objects": [{"components": [{"type": "Every", "count": 2.5}]}]})",
+        {"fraction for an integer",
+         R"({"objects": [{"components": [{"type": "FixtureProbe", "count": 2.5}]}]})",
          "gameplay.json: /objects/0/components/0/count: expected integer, got 2.5"},
-        {"integer out of range", R"({"objects": [{"components": [{"type": "Every", "count": 3000000000}]}]})",
+        {"integer out of range",
+         R"({"objects": [{"components": [{"type": "FixtureProbe", "count": 3000000000}]}]})",
          "gameplay.json: /objects/0/components/0/count: 3000000000 is out of range"},
         {"wrong type deep in a record list",
-         R"({"objects": [{"components": [{"type": "Every", "parts": [{"hp": 1}, {"hp": true}]}]}]})",
+         R"({"objects": [{"components": [{"type": "FixtureProbe", "parts": [{"hp": 1}, {"hp": true}]}]}]})",
          "gameplay.json: /objects/0/components/0/parts/1/hp: expected integer, got boolean"},
-        {"unknown record field", R"({"objects": [{"components": [{"type": "Every", "part": {"hq": 1}}]}]})",
-         "gameplay.json: /objects/0/components/0/part/hq: unknown field \"hq\" of Limb"},
+        {"unknown record field",
+         R"({"objects": [{"components": [{"type": "FixtureProbe", "part": {"hq": 1}}]}]})",
+         "gameplay.json: /objects/0/components/0/part/hq: unknown field \"hq\" of FixturePart"},
         {"short vector", R"({"objects": [{"position": [1, 2]}]})",
          "gameplay.json: /objects/0/position: expected [x, y, z], got array"},
-        {"dangling reference", R"({"objects": [{"components": [{"type": "Every", "target": "#nobody"}]}]})",
+        {"dangling reference",
+         R"({"objects": [{"components": [{"type": "FixtureProbe", "target": "#nobody"}]}]})",
          "gameplay.json: /objects/0/components/0/target: no object with id \"nobody\" in this file"},
-        {"reference without #", R"({"objects": [{"components": [{"type": "Every", "target": "nobody"}]}]})",
+        {"reference without #",
+         R"({"objects": [{"components": [{"type": "FixtureProbe", "target": "nobody"}]}]})",
          "gameplay.json: /objects/0/components/0/target: expected object reference \"#id\" or null, got "
          "string"},
         {"component reference to an object without it",
-         R"({"objects": [{"name": "A", "id": "a", "children": [{"name": "B", "id": "b"}], "components": [{"type": "Every", "peer": "#b"}]}]})",
-         "gameplay.json: /objects/0/components/0/peer: object #b (/A/B) has no Every"},
+         R"({"objects": [{"name": "A", "id": "a", "children": [{"name": "B", "id": "b"}], "components": [{"type": "FixtureProbe", "peer": "#b"}]}]})",
+         "gameplay.json: /objects/0/components/0/peer: object #b (/A/B) has no FixtureProbe"},
         {"component reference of the wrong type",
-         R"({"objects": [{"id": "a", "components": [{"type": "Notes"}, {"type": "Every", "peer": "#a/Notes"}]}]})",
-         "gameplay.json: /objects/0/components/1/peer: Notes is not a Every"},
+         R"({"objects": [{"id": "a", "components": [{"type": "Notes"}, {"type": "FixtureProbe", "peer": "#a/Notes"}]}]})",
+         "gameplay.json: /objects/0/components/1/peer: Notes is not a FixtureProbe"},
         {"duplicate id", R"({"objects": [{"id": "x"}, {"children": [{"id": "x"}]}]})",
          "gameplay.json: /objects/1/children/0/id: duplicate id \"x\" (first at /objects/0/id)"},
         {"array index out of range",
-         R"({"objects": [{"components": [{"type": "Every", "slots": [1, 2, 3, 4]}]}]})",
+         R"({"objects": [{"components": [{"type": "FixtureProbe", "slots": [1, 2, 3, 4]}]}]})",
          "gameplay.json: /objects/0/components/0/slots/3: index 3 out of range (array of 3 float)"},
         {"array index key out of range",
-         R"({"objects": [{"components": [{"type": "Every", "slots": {"7": 1}}]}]})",
+         R"({"objects": [{"components": [{"type": "FixtureProbe", "slots": {"7": 1}}]}]})",
          "gameplay.json: /objects/0/components/0/slots/7: index 7 out of range (array of 3 float)"},
-        {"enum name", R"({"objects": [{"components": [{"type": "Every", "mood": "Sad"}]}]})",
-         "gameplay.json: /objects/0/components/0/mood: \"Sad\" is not a value of Mood (Calm, Angry)"},
-        {"enum number", R"({"objects": [{"components": [{"type": "Every", "mood": 1}]}]})",
-         "gameplay.json: /objects/0/components/0/mood: 1 is not a value of Mood (Calm, Angry)"},
-        {"key name", R"({"objects": [{"components": [{"type": "Every", "key": "Esc"}]}]})",
+        {"enum name", R"({"objects": [{"components": [{"type": "FixtureProbe", "mode": "Sad"}]}]})",
+         "gameplay.json: /objects/0/components/0/mode: \"Sad\" is not a value of FixtureMode (Idle, Running, "
+         "Done, Failed)"},
+        {"enum number", R"({"objects": [{"components": [{"type": "FixtureProbe", "mode": 3}]}]})",
+         "gameplay.json: /objects/0/components/0/mode: 3 is not a value of FixtureMode (Idle, Running, Done, "
+         "Failed)"},
+        {"key name", R"({"objects": [{"components": [{"type": "FixtureProbe", "key": "Esc"}]}]})",
          "gameplay.json: /objects/0/components/0/key: unknown key name \"Esc\""},
         {"layer name", R"({"objects": [{"layer": "Sky"}]})",
          "gameplay.json: /objects/0/layer: unknown layer \"Sky\""},
         {"layer number", R"({"objects": [{"layer": 32}]})",
          "gameplay.json: /objects/0/layer: 32 is out of range"},
         {"missing template",
-         R"({"objects": [{"components": [{"type": "Every", "spawn": "template:Ghost"}]}]})",
+         R"({"objects": [{"components": [{"type": "FixtureProbe", "spawn": "template:Ghost"}]}]})",
          "gameplay.json: /objects/0/components/0/spawn: template Ghost: no template named Ghost (no file "
          "templates/Ghost.json)"},
         {"template name with a folder",
-         R"({"objects": [{"components": [{"type": "Every", "spawn": "template:../x"}]}]})",
+         R"({"objects": [{"components": [{"type": "FixtureProbe", "spawn": "template:../x"}]}]})",
          "gameplay.json: /objects/0/components/0/spawn: template ../x: bad template name \"../x\""},
         {"asset outside the asset folder",
-         R"({"objects": [{"components": [{"type": "Every", "mesh": "asset:../../etc/passwd"}]}]})",
+         R"({"objects": [{"components": [{"type": "FixtureProbe", "mesh": "asset:../../etc/passwd"}]}]})",
          "gameplay.json: /objects/0/components/0/mesh: asset path \"../../etc/passwd\" must stay inside the "
          "asset "
          "folder"},
         {"binding to an unknown operation",
-         R"({"objects": [{"id": "t", "components": [{"type": "Every"}]},
-            {"components": [{"type": "Clicker", "onClick": [{"target": "#t", "component": "Every", "op": "Hit"},
-                                                           {"target": "#t", "component": "Every", "op": "Hti"}]}]}]})",
-         "gameplay.json: /objects/1/components/0/onClick/1/op: binding names unknown operation Every.Hti"},
+         R"({"objects": [{"id": "t", "components": [{"type": "FixtureProbe"}]},
+            {"components": [{"type": "Clicker", "onClick": [{"target": "#t", "component": "FixtureProbe", "op": "Bump"},
+                                                           {"target": "#t", "component": "FixtureProbe", "op": "Bmup"}]}]}]})",
+         "gameplay.json: /objects/1/components/0/onClick/1/op: binding names unknown operation "
+         "FixtureProbe.Bmup"},
         {"binding to an object without the component",
-         R"({"objects": [{"id": "t", "name": "T"}, {"components": [{"type": "Clicker", "onClick": [{"target": "#t", "component": "Every", "op": "Hit"}]}]}]})",
-         "gameplay.json: /objects/1/components/0/onClick/0/component: binding target /T has no Every"},
+         R"({"objects": [{"id": "t", "name": "T"}, {"components": [{"type": "Clicker", "onClick": [{"target": "#t", "component": "FixtureProbe", "op": "Bump"}]}]}]})",
+         "gameplay.json: /objects/1/components/0/onClick/0/component: binding target /T has no FixtureProbe"},
         {"binding to an unknown component type",
-         R"({"objects": [{"id": "t"}, {"components": [{"type": "Clicker", "onClick": [{"target": "#t", "component": "Evry", "op": "Hit"}]}]}]})",
+         R"({"objects": [{"id": "t"}, {"components": [{"type": "Clicker", "onClick": [{"target": "#t", "component": "Evry", "op": "Bump"}]}]}]})",
          "gameplay.json: /objects/1/components/0/onClick/0/component: binding names unknown component type "
          "\"Evry\""},
         {"binding without a target",
-         R"({"objects": [{"components": [{"type": "Clicker", "onClick": [{"component": "Every", "op": "Hit"}]}]}]})",
+         R"({"objects": [{"components": [{"type": "Clicker", "onClick": [{"component": "FixtureProbe", "op": "Bump"}]}]}]})",
          "gameplay.json: /objects/0/components/0/onClick/0/target: binding has no target object"},
         {"binding with an argument of the wrong kind",
-         R"({"objects": [{"id": "t", "components": [{"type": "Every"}, {"type": "Clicker", "onClick": [{"target": "#t", "component": "Every", "op": "HitBy", "arg": "two"}]}]}]})",
-         "gameplay.json: /objects/0/components/1/onClick/0/arg: Every.HitBy: argument \"two\" is not an int"},
+         R"({"objects": [{"id": "t", "components": [{"type": "FixtureProbe"}, {"type": "Clicker", "onClick": [{"target": "#t", "component": "FixtureProbe", "op": "Add", "arg": "two"}]}]}]})",
+         "gameplay.json: /objects/0/components/1/onClick/0/arg: FixtureProbe.Add: argument \"two\" is not an "
+         "int"},
     };
     ASSERT_TRUE(load(R"({"objects": [{"name": "Kept"}]})", "first.json"));
     const std::size_t before = engine.objects().size();
@@ -383,28 +322,28 @@ TEST_F(SceneFile, RefusesBadFilesWholeWithFileJsonPathAndFault) {
 TEST_F(SceneFile, BindingsCallTheirOperationOnTheBuiltTarget) {
     ASSERT_TRUE(load(R"({"objects": [
       {"name": "Button", "components": [{"type": "Clicker", "onClick": [
-        {"target": "#t", "component": "Every", "op": "Hit"},
-        {"target": "#t", "component": "Every", "op": "HitBy", "arg": 10}]}]},
-      {"name": "Target", "id": "t", "components": [{"type": "Every"}]}
+        {"target": "#t", "component": "FixtureProbe", "op": "Bump"},
+        {"target": "#t", "component": "FixtureProbe", "op": "Add", "arg": 10}]}]},
+      {"name": "Target", "id": "t", "components": [{"type": "FixtureProbe"}]}
     ]})"))
         << engine.sceneLoadError();
     auto* clicker = engine.find("/Button")->getComponent<Clicker>();
     for (const Binding& b : clicker->onClick) EXPECT_TRUE(b.call());
-    EXPECT_EQ(every("/Target")->hits, 11);
+    EXPECT_EQ(probe("/Target")->count, 11);
 }
 
 TEST_F(SceneFile, TemplateCopiesPointAtThemselves) {
     write(dir / "templates" / "Soldier.json", R"({"name": "Soldier", "id": "me", "tag": "enemy",
-      "components": [{"type": "Every", "target": "#gun", "peer": "#gun/Every"}, {"type": "Notes", "note": "soldier"}],
-      "children": [{"name": "Gun", "id": "gun", "components": [{"type": "Every", "target": "#me"},
-        {"type": "Clicker", "onClick": [{"target": "#me", "component": "Every", "op": "Hit"}]}]}]})");
+      "components": [{"type": "FixtureProbe", "target": "#gun", "peer": "#gun/FixtureProbe"}, {"type": "Notes", "note": "soldier"}],
+      "children": [{"name": "Gun", "id": "gun", "components": [{"type": "FixtureProbe", "target": "#me"},
+        {"type": "Clicker", "onClick": [{"target": "#me", "component": "FixtureProbe", "op": "Bump"}]}]}]})");
     ASSERT_TRUE(load(
-        R"({"objects": [{"name": "Spawner", "components": [{"type": "Every", "spawn": "template:Soldier"}]}]})"))
+        R"({"objects": [{"name": "Spawner", "components": [{"type": "FixtureProbe", "spawn": "template:Soldier"}]}]})"))
         << engine.sceneLoadError();
     // Reading the template made nothing.
     EXPECT_EQ(engine.objects().size(), 1u);
     journal.clear();
-    Every* spawner = every("/Spawner");
+    FixtureProbe* spawner = probe("/Spawner");
     spawner->Spawn();
     spawner->Spawn();
     EXPECT_EQ(journal,
@@ -415,11 +354,11 @@ TEST_F(SceneFile, TemplateCopiesPointAtThemselves) {
     for (Object* copy : copies) {
         Object* gun = copy->findChild("Gun");
         ASSERT_TRUE(gun);
-        EXPECT_EQ(copy->getComponent<Every>()->target.get(), gun);
-        EXPECT_EQ(copy->getComponent<Every>()->peer.get(), gun->getComponent<Every>());
-        EXPECT_EQ(gun->getComponent<Every>()->target.get(), copy);
+        EXPECT_EQ(copy->getComponent<FixtureProbe>()->target.get(), gun);
+        EXPECT_EQ(copy->getComponent<FixtureProbe>()->peer.get(), gun->getComponent<FixtureProbe>());
+        EXPECT_EQ(gun->getComponent<FixtureProbe>()->target.get(), copy);
         for (const Binding& b : gun->getComponent<Clicker>()->onClick) EXPECT_TRUE(b.call());
-        EXPECT_EQ(copy->getComponent<Every>()->hits, 1);
+        EXPECT_EQ(copy->getComponent<FixtureProbe>()->count, 1);
     }
     Ref<Object> first(copies[0]);
     engine.destroy(copies[0]);
@@ -430,16 +369,18 @@ TEST_F(SceneFile, TemplateCopiesPointAtThemselves) {
 
 TEST_F(SceneFile, BadTemplatesRefuseTheSceneThatNamesThem) {
     write(dir / "templates" / "Broken.json",
-          R"({"name": "Broken", "components": [{"type": "Every", "speed": "fast"}]})");
+          R"({"name": "Broken", "components": [{"type": "FixtureProbe", "speed": "fast"}]})");
     write(dir / "templates" / "Ping.json",
-          R"({"components": [{"type": "Every", "spawn": "template:Pong"}]})");
+          R"({"components": [{"type": "FixtureProbe", "spawn": "template:Pong"}]})");
     write(dir / "templates" / "Pong.json",
-          R"({"components": [{"type": "Every", "spawn": "template:Ping"}]})");
-    EXPECT_FALSE(load(R"({"objects": [{"components": [{"type": "Every", "spawn": "template:Broken"}]}]})"));
+          R"({"components": [{"type": "FixtureProbe", "spawn": "template:Ping"}]})");
+    EXPECT_FALSE(
+        load(R"({"objects": [{"components": [{"type": "FixtureProbe", "spawn": "template:Broken"}]}]})"));
     EXPECT_EQ(engine.sceneLoadError(),
               "test.json: /objects/0/components/0/spawn: template Broken: templates/Broken.json: "
               "/components/0/speed: expected number, got string");
-    EXPECT_FALSE(load(R"({"objects": [{"components": [{"type": "Every", "spawn": "template:Ping"}]}]})"));
+    EXPECT_FALSE(
+        load(R"({"objects": [{"components": [{"type": "FixtureProbe", "spawn": "template:Ping"}]}]})"));
     EXPECT_EQ(
         engine.sceneLoadError(),
         "test.json: /objects/0/components/0/spawn: template Ping: templates/Ping.json: /components/0/spawn: "
@@ -480,7 +421,7 @@ TEST_F(SceneFile, BuildListNamesSceneFilesInOrder) {
     write(dir / "scenes" / "build.json", R"({"scenes": ["Menu", "Play", "Later"]})");
     write(dir / "scenes" / "Menu.json", R"({"objects": [{"name": "MenuRoot"}]})");
     write(dir / "scenes" / "Play.json",
-          R"({"objects": [{"name": "PlayRoot", "components": [{"type": "Every", "speed": 1}]}]})");
+          R"({"objects": [{"name": "PlayRoot", "components": [{"type": "FixtureProbe", "speed": 1}]}]})");
     std::string error;
     const std::size_t mark = Log::written();
     std::vector<SceneSource> list = loadBuildList(dir.string(), &error);

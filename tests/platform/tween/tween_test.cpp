@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/Presentation.h"
 #include "platform/engine/Engine.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiTypes.h"
 
 using namespace cb;
 
@@ -22,7 +22,7 @@ class Tweens : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::setEcho(false);
-        registerPresentationTypes();
+        registerUiTypes();
         system = &installTweens(engine);
         Object* o = engine.createObject("Circle");
         image = o->addComponent<Image>();

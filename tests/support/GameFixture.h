@@ -10,28 +10,52 @@
 #include <string>
 #include <vector>
 
-#include "app/Types.h"
+#include "combat/CombatTypes.h"
+#include "core/CoreTypes.h"
 #include "core/GameDialogs_KT70.h"
 #include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
 #include "missions/MissionController.h"
+#include "missions/MissionTypes.h"
 #include "missions/ObjectiveHandler.h"
+#include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/backend/Presentation.h"
 #include "platform/character/AIController.h"
 #include "platform/character/CharacterHealth.h"
 #include "platform/character/CharacterMotor.h"
+#include "platform/character/CharacterTypes.h"
 #include "platform/character/PlayerController.h"
+#include "platform/engine/Binding.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Store.h"
 #include "platform/minimap/Minimap.h"
+#include "platform/minimap/MinimapTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiTypes.h"
 
 namespace cbtest {
+
+// The types the gameplay scenes here are made of, floor by floor in the game's own order (no physics:
+// these scenes have no colliders).
+inline void registerGameplayTypes() {
+    cb::registerEngineTypes();
+    cb::registerRenderTypes();
+    cb::registerUiTypes();
+    cb::registerAudioTypes();
+    cb::registerAnimTypes();
+    cb::registerCharacterTypes();
+    cb::registerMinimapTypes();
+    cb::registerCoreTypes();
+    cb::registerMissionTypes();
+    cb::registerCombatTypes();
+}
 
 // What the gameplay scene is made of; tests change what they need before loading it.
 struct GameplaySetup {
@@ -166,7 +190,7 @@ class GameTest : public ::testing::Test {
   protected:
     void SetUp() override {
         cb::Log::setEcho(false);
-        cb::registerAllTypes();
+        registerGameplayTypes();
         static int serial = 0;
         dir_ = std::filesystem::temp_directory_path() /
                ("cellblock-game-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));

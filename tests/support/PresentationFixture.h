@@ -3,13 +3,17 @@
 // repository, a quiet log, and small builders for UI objects.
 #include <gtest/gtest.h>
 
+#include "platform/anim/AnimTypes.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/backend/Presentation.h"
 #include "platform/engine/Binding.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiTypes.h"
 
 namespace cbtest {
 
@@ -30,13 +34,16 @@ struct Recorder : cb::Component {
 inline void presentationSetUp() {
     cb::Log::setEcho(false);
     cb::registerEngineTypes();
-    cb::registerPresentationTypes();
+    cb::registerRenderTypes();
+    cb::registerUiTypes();
+    cb::registerAudioTypes();
+    cb::registerAnimTypes();
     cb::registry().add<Recorder>("PresentationRecorder");
     cb::Assets::get().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
 }
 
 inline const char* presentationData() {
-    return CELLBLOCK_SOURCE_DIR "/tests/platform/presentation/data";
+    return CELLBLOCK_SOURCE_DIR "/tests/scenarios/presentation/scenes";
 }
 
 // A rectangle placed by its bottom-left corner in its parent, in canvas units.

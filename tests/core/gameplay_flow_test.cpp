@@ -246,39 +246,39 @@ TEST_F(GameplayFlow, TheRatingPromptComesAfterMissionsTwoAndFiveUntilRatedOrRefu
     }
 }
 
-TEST_F(GameplayFlow, ALowRatingCountsTheRefusalAndStillRecordsTheSuccess) {
-    GlobalScripts::CurrLevelIndex = 2;
-    loadGameplay();
-    store().setInt(StoreKeys::Unlocked, 2);
-    startPlay(manager(), engine());
-    manager().OnSuccessAfter();
-    seconds(5.1);
-    ASSERT_TRUE(active("RateUsPanel"));
-    manager().OnLater();
-    EXPECT_FALSE(active("RateUsPanel"));
-    EXPECT_TRUE(active("SuccessPanel"));
-    EXPECT_EQ(store().getInt(StoreKeys::RateSeen), 1);
-    EXPECT_EQ(store().getInt(StoreKeys::Unlocked), 3);
-    EXPECT_EQ(store().getInt(StoreKeys::CurrentMission), 3);
-}
-
-TEST_F(GameplayFlow, AHighRatingRecordsTheUnlockAsEveryOtherSuccessDoes) {
-    GlobalScripts::CurrLevelIndex = 2;
-    loadGameplay();
-    store().setInt(StoreKeys::Unlocked, 2);
-    startPlay(manager(), engine());
-    manager().OnSuccessAfter();
-    seconds(5.1);
-    ASSERT_TRUE(active("RateUsPanel"));
-    manager().OnRated();
-    EXPECT_FALSE(active("RateUsPanel"));
-    EXPECT_TRUE(active("SuccessPanel"));
-    EXPECT_EQ(store().getInt(StoreKeys::Rated), 1);
-    EXPECT_EQ(store().getInt(StoreKeys::Unlocked), 3);
-    EXPECT_EQ(store().getInt(StoreKeys::CurrentMission), 3);
-    EXPECT_EQ(GlobalScripts::CurrLevelIndex, 3);
-    EXPECT_FALSE(GameDialogs_KT70::rateUsFlag);     // set for the dialog, which clears it
-    EXPECT_EQ(manager().State, GameStates::Start);  // the rated path leaves the state alone
+// A low rating counts the refusal and goes on as any success does; a high one records the rating and
+// goes straight to the success dialog, which still raises the unlock.
+TEST_F(GameplayFlow, TheRatingPanelsAnswerLeadsToTheSuccessDialog) {
+    struct Case {
+        bool high;
+        int rateSeen, rated;
+        GameStates state;  // the rated path leaves the state alone
+    };
+    for (const Case& c : {Case{false, 1, 0, GameStates::Paused}, Case{true, 0, 1, GameStates::Start}}) {
+        SCOPED_TRACE(c.high ? "high rating" : "low rating");
+        store().deleteAll();
+        GlobalScripts::CurrLevelIndex = 2;
+        loadGameplay();
+        store().setInt(StoreKeys::Unlocked, 2);
+        startPlay(manager(), engine());
+        manager().OnSuccessAfter();
+        seconds(5.1);
+        ASSERT_TRUE(active("RateUsPanel"));
+        if (c.high) {
+            manager().OnRated();
+        } else {
+            manager().OnLater();
+        }
+        EXPECT_FALSE(active("RateUsPanel"));
+        EXPECT_TRUE(active("SuccessPanel"));
+        EXPECT_EQ(store().getInt(StoreKeys::RateSeen), c.rateSeen);
+        EXPECT_EQ(store().getInt(StoreKeys::Rated), c.rated);
+        EXPECT_EQ(store().getInt(StoreKeys::Unlocked), 3);
+        EXPECT_EQ(store().getInt(StoreKeys::CurrentMission), 3);
+        EXPECT_EQ(GlobalScripts::CurrLevelIndex, 3);
+        EXPECT_FALSE(GameDialogs_KT70::rateUsFlag);  // set for the dialog, which clears it
+        EXPECT_EQ(manager().State, c.state);
+    }
 }
 
 TEST_F(GameplayFlow, TheLastMissionsSuccessHidesContinueAndKeepsNamingThatMission) {

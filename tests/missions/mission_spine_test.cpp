@@ -50,27 +50,32 @@ TEST_F(MissionSpine, PlayOrderMapsPlayNumbersToAuthoredMissionsInEveryList) {
     EXPECT_FALSE(active("Intro0"));
 }
 
-TEST_F(MissionSpine, RepeatedOrderEntriesShareOneMission) {
-    GameplaySetup setup;
-    setup.missions = 3;
-    setup.order = {1, 1, 0};
-    setup.author = [](Engine&, ObjectiveHandler& h) {
-        h.AllObjectives = {plainMission("A"), plainMission("B"), plainMission("C")};
+// Repeated entries share one mission; an entry outside the missions, or one missing, is reported and
+// leaves that mission in its authored place.
+TEST_F(MissionSpine, OrderEntriesThatRepeatOrFallOutsideTheMissions) {
+    struct Case {
+        std::vector<std::int32_t> order;
+        std::vector<std::string> played;
+        bool reported;
     };
-    loadGameplay(setup);
-    EXPECT_EQ(names(handler().AllObjectives), (std::vector<std::string>{"B", "B", "A"}));
-}
-
-TEST_F(MissionSpine, AnOrderEntryOutsideTheMissionsIsReportedAndLeavesThatMissionInPlace) {
-    GameplaySetup setup;
-    setup.missions = 3;
-    setup.order = {2, 7};  // one entry out of range, one missing
-    setup.author = [](Engine&, ObjectiveHandler& h) {
-        h.AllObjectives = {plainMission("A"), plainMission("B"), plainMission("C")};
-    };
-    loadGameplay(setup);
-    EXPECT_EQ(names(handler().AllObjectives), (std::vector<std::string>{"C", "B", "C"}));
-    EXPECT_GE(countLevel(LogLevel::Error), 2);
+    const Case cases[] = {{{1, 1, 0}, {"B", "B", "A"}, false}, {{2, 7}, {"C", "B", "C"}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.order));
+        markLog();
+        GameplaySetup setup;
+        setup.missions = 3;
+        setup.order = c.order;
+        setup.author = [](Engine&, ObjectiveHandler& h) {
+            h.AllObjectives = {plainMission("A"), plainMission("B"), plainMission("C")};
+        };
+        loadGameplay(setup);
+        EXPECT_EQ(names(handler().AllObjectives), c.played);
+        if (c.reported) {
+            EXPECT_GE(countLevel(LogLevel::Error), 2);
+        } else {
+            EXPECT_EQ(countLevel(LogLevel::Error), 0);
+        }
+    }
 }
 
 TEST_F(MissionSpine, SelectedLookChoosesTheCharacterModel) {

@@ -153,51 +153,60 @@ TEST_F(FlowFade, ACopyAlreadyDestroyedIsSkippedWhenItsObjectiveIsLeft) {
 }
 
 TEST_F(FlowFade, MissionFoursSecondObjectiveGetsItsOwnTable) {
-    const std::vector<std::array<float, 5>> expected = {
-        {25, 10, 10, 4, 30}, {25, 10, 10, 4, 30}, {25, 10, 25, 4, 30},
-        {25, 10, 15, 4, 10}, {25, 10, 20, 4, 10}, {25, 10, 20, 4, 10},
-        {25, 10, 10, 4, 10}, {25, 10, 10, 4, 10}, {25, 10, 20, 4, 10},
+    using D = std::array<float, 5>;
+    const D common = {25, 10, 10, 4, 20}, common4 = {25, 10, 10, 4, 10};
+    const std::vector<D> table = {
+        {25, 10, 10, 4, 30},
+        {25, 10, 10, 4, 30},
+        {25, 10, 25, 4, 30},
+        {25, 10, 15, 4, 10},
+        {25, 10, 20, 4, 10},
+        {25, 10, 20, 4, 10},
+        common4,
+        common4,
+        {25, 10, 20, 4, 10},
     };
-    for (int level : {4, 3}) {
-        SCOPED_TRACE("mission " + std::to_string(level));
-        loadFlow(level, 5, [level](Engine& e, ObjectiveHandler& h) {
+    struct Case {
+        int level;
+        std::string entries;  // objective 1's associated objects: S a soldier, C a crate without AI
+        std::vector<D> soldiers;
+        const char* warning;  // when the table names entries without an AI character
+    };
+    const Case cases[] = {
+        {4, "SSSSSSSSS", table, nullptr},
+        {3, "SSSSSSSSS", std::vector<D>(9, common), nullptr},
+        // Fewer characters than the table names: those there are get tuned.
+        {4,
+         "SCS",
+         {table[0], {}, table[2]},
+         "mission 4 objective 1 tuning: no AI character at entries 1, 3, 4, 5, 8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mission " + std::to_string(c.level) + " " + c.entries);
+        markLog();
+        loadFlow(c.level, 5, [&c](Engine& e, ObjectiveHandler& h) {
             for (int m = 0; m < 5; ++m) h.AllObjectives.push_back(plainMission("M" + std::to_string(m)));
-            for (int i = 0; i < 9; ++i) {
-                h.AllObjectives[static_cast<std::size_t>(level)].All[1].AsociatedObjects.push_back(
-                    spawned(e, "S" + std::to_string(i)));
+            for (std::size_t i = 0; i < c.entries.size(); ++i) {
+                const bool soldier = c.entries[i] == 'S';
+                h.AllObjectives[static_cast<std::size_t>(c.level)].All[1].AsociatedObjects.push_back(
+                    spawned(e, (soldier ? "S" : "Crate") + std::to_string(i), soldier));
             }
         });
         startObjectives();
         handler().Progressed();
         finishFade();
-        for (std::size_t i = 0; i < 9; ++i) {
-            std::array<float, 5> want = expected[i];
-            if (level != 4) want = {25, 10, 10, 4, 20};
-            EXPECT_EQ(distancesOf(objectiveOf(level, 1).AsociatedObjects[i].Instanced.get()), want)
+        for (std::size_t i = 0; i < c.entries.size(); ++i) {
+            if (c.entries[i] != 'S') continue;
+            EXPECT_EQ(distancesOf(objectiveOf(c.level, 1).AsociatedObjects[i].Instanced.get()), c.soldiers[i])
                 << "entry " << i;
         }
-        for (const std::string& line : logTexts())
-            EXPECT_EQ(line.find("objective 1 tuning"), std::string::npos) << line;
+        if (c.warning) {
+            EXPECT_EQ(logCount(c.warning, LogLevel::Warning), 1);
+        } else {
+            for (const std::string& line : logTexts())
+                EXPECT_EQ(line.find("objective 1 tuning"), std::string::npos) << line;
+        }
     }
-}
-
-TEST_F(FlowFade, MissionFourWithFewerCharactersThanItsTableTunesThoseItHas) {
-    loadFlow(4, 5, [](Engine& e, ObjectiveHandler& h) {
-        for (int m = 0; m < 5; ++m) h.AllObjectives.push_back(plainMission("M" + std::to_string(m)));
-        h.AllObjectives[4].All[1].AsociatedObjects.push_back(spawned(e, "S0"));
-        h.AllObjectives[4].All[1].AsociatedObjects.push_back(spawned(e, "Crate", false));
-        h.AllObjectives[4].All[1].AsociatedObjects.push_back(spawned(e, "S2"));
-    });
-    startObjectives();
-    handler().Progressed();
-    finishFade();
-    EXPECT_EQ(distancesOf(objectiveOf(4, 1).AsociatedObjects[0].Instanced.get()),
-              (std::array<float, 5>{25, 10, 10, 4, 30}));
-    EXPECT_EQ(distancesOf(objectiveOf(4, 1).AsociatedObjects[2].Instanced.get()),
-              (std::array<float, 5>{25, 10, 25, 4, 30}));
-    EXPECT_EQ(
-        logCount("mission 4 objective 1 tuning: no AI character at entries 1, 3, 4, 5, 8", LogLevel::Warning),
-        1);
 }
 
 TEST_F(FlowFade, CarryingRunsFromAfterSecureToAfterRescue) {

@@ -1,4 +1,4 @@
-#include "combat/FlowTypes.h"
+#include "combat/CombatTypes.h"
 
 #include "combat/CamDummyDelay.h"
 #include "combat/EnvirementTextureSelection.h"
@@ -6,12 +6,13 @@
 #include "combat/SmoothFollow.h"
 #include "combat/TextureSelection.h"
 #include "combat/camcontroller.h"
-#include "missions/LevelIntro.h"
-#include "missions/LevelIntroEdit.h"
 
 namespace cb {
 
-void registerFlowTypes() {
+void registerCombatTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     Registry& r = registry();
     r.addEnum<SmoothFollowUpdateMode>("SmoothFollowUpdateMode", {{"Late", 0}, {"Fixed", 1}});
     r.add<CamDummyDelay>("CamDummyDelay");
@@ -19,8 +20,6 @@ void registerFlowTypes() {
     r.add<SmoothFollow>("SmoothFollow");
     r.add<MovementCamera>("MovementCamera");
     r.add<camcontroller>("camcontroller");
-    r.add<LevelIntro>("LevelIntro");
-    r.add<LevelIntroEdit>("LevelIntroEdit");
     r.add<TextureSelection>("TextureSelection");
     r.add<EnvirementTextureSelection>("EnvirementTextureSelection");
 }

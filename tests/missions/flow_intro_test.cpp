@@ -98,16 +98,33 @@ TEST_F(FlowIntro, StopsOfTwoThreeAndOneSecondsWithDelayFourEndAtSeven) {
     EXPECT_EQ(manager().State, GameStates::Start);
 }
 
-TEST_F(FlowIntro, ASingleStopSchedulesNoSwitchAndKeepsTheScenesDelay) {
-    loadFlow(0, 5, [](Engine& e, ObjectiveHandler&) { addIntro(e, 0, {9}, 2.5f); });
-    EXPECT_FLOAT_EQ(intro(engine()).delay, 2.5f);
-    EXPECT_EQ(followed(engine()), "Stop0");
-    seconds(2.4);
-    EXPECT_TRUE(active("Intro0"));
-    seconds(0.2);
-    EXPECT_FALSE(active("Intro0"));
-    EXPECT_EQ(intro(engine()).index, 1);
-    EXPECT_EQ(logCount(" End it play"), 1);
+// With one stop no switching is scheduled and the scene's delay stands; without any the intro reports
+// the missing stop, leaves the camera where it is and still ends.
+TEST_F(FlowIntro, AnIntroOfOneStopOrNoneEndsAtTheScenesDelay) {
+    struct Case {
+        std::vector<float> delays;
+        float delay;
+        const char* followed;
+        int errors;
+    };
+    const Case cases[] = {{{9}, 2.5f, "Stop0", 0}, {{}, 1, "none", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.delays.size()) + " stops");
+        markLog();
+        loadFlow(0, 5, [&c](Engine& e, ObjectiveHandler&) { addIntro(e, 0, c.delays, c.delay); });
+        EXPECT_FLOAT_EQ(intro(engine()).delay, c.delay);
+        EXPECT_EQ(followed(engine()), c.followed);
+        EXPECT_TRUE(active("IntroCam"));
+        EXPECT_EQ(countLevel(LogLevel::Error), c.errors);
+        seconds(c.delay - 0.1);
+        EXPECT_TRUE(active("Intro0"));
+        EXPECT_FALSE(handler().Started);
+        seconds(0.2);
+        EXPECT_FALSE(active("Intro0"));
+        EXPECT_TRUE(handler().Started);
+        EXPECT_EQ(intro(engine()).index, 1);
+        EXPECT_EQ(logCount(" End it play"), 1);
+    }
 }
 
 TEST_F(FlowIntro, TheEndSetsUpTheObjectiveThenStartsPlayThenDeactivatesTheIntro) {
@@ -143,15 +160,6 @@ TEST_F(FlowIntro, TheIntroWaitsWhileTimeIsFrozen) {
     EXPECT_TRUE(active("Intro0"));
     EXPECT_FALSE(handler().Started);
     Time::setTimeScale(1);
-    seconds(1.1);
-    EXPECT_FALSE(active("Intro0"));
-    EXPECT_TRUE(handler().Started);
-}
-
-TEST_F(FlowIntro, AnIntroWithoutStopsStillEnds) {
-    loadFlow(0, 5, [](Engine& e, ObjectiveHandler&) { addIntro(e, 0, {}, 1); });
-    EXPECT_EQ(countLevel(LogLevel::Error), 1);
-    EXPECT_TRUE(active("IntroCam"));
     seconds(1.1);
     EXPECT_FALSE(active("Intro0"));
     EXPECT_TRUE(handler().Started);

@@ -40,46 +40,44 @@ TEST_F(FlowProgress, DeathsCountOnlyWhileAKillObjectiveIsInForce) {
     EXPECT_TRUE(active("/UICanvas/FadeImage"));
 }
 
-TEST_F(FlowProgress, DeathsWhileTheNextObjectiveIsPendingBelongToNoObjective) {
-    loadFlow(0, 5, [](Engine& e, ObjectiveHandler& h) {
-        Level m = plainMission("M0", 0);
-        m.All.push_back(objective(T::Kill, {spawned(e, "A")}));
-        m.All.push_back(objective(T::Kill, {spawned(e, "B"), spawned(e, "C")}));
-        m.All.push_back(objective(T::Secure));
-        h.AllObjectives.push_back(m);
-    });
-    startObjectives();
-    handler().EnemyKilled();
-    ASSERT_EQ(handler().Progress, 1);
-    // Two more deaths before the fade has set up objective 1: neither counts nor completes anything.
-    handler().EnemyKilled();
-    engine().frame(0.25);
-    handler().EnemyKilled();
-    EXPECT_EQ(handler().Progress, 1);
-    EXPECT_EQ(handler().Enemies, 0);
-    finishFade();
-    EXPECT_EQ(handler().Enemies, 2);
-    handler().EnemyKilled();
-    EXPECT_EQ(handler().Progress, 1);
-    handler().EnemyKilled();
-    EXPECT_EQ(handler().Progress, 2);
-}
+// A Kill objective completed, the next Kill objective of two set up behind the fade: deaths before the
+// change belong to no objective, deaths after it count for the new one.
+TEST_F(FlowProgress, DeathsDuringTheFadeCountOnlyOnceTheNextObjectiveIsSetUp) {
+    struct Case {
+        const char* when;
+        int frames;  // of a quarter second, from the completion to the deaths
+        int deaths;
+        bool counted;
+    };
+    const Case cases[] = {{"right after the completion", 0, 2, false},
+                          {"while fading in", 1, 1, false},
+                          {"while fading out", 5, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        loadFlow(0, 5, [](Engine& e, ObjectiveHandler& h) {
+            Level m = plainMission("M0", 0);
+            m.All.push_back(objective(T::Kill, {spawned(e, "A")}));
+            m.All.push_back(objective(T::Kill, {spawned(e, "B"), spawned(e, "C")}));
+            m.All.push_back(objective(T::Secure));
+            h.AllObjectives.push_back(m);
+        });
+        startObjectives();
+        handler().EnemyKilled();
+        ASSERT_EQ(handler().Progress, 1);
+        for (int i = 0; i < c.frames; ++i) engine().frame(0.25);
+        ASSERT_EQ(handler().fadeOut, c.counted) << "the change has run only in the fade-out case";
+        for (int i = 0; i < c.deaths; ++i) handler().EnemyKilled();
+        EXPECT_EQ(handler().Progress, 1);
+        EXPECT_EQ(handler().Enemies, c.counted ? 1 : 0);
 
-TEST_F(FlowProgress, ADeathDuringTheFadeOutCountsForTheObjectiveJustSetUp) {
-    loadFlow(0, 5, [](Engine& e, ObjectiveHandler& h) {
-        Level m = plainMission("M0", 0);
-        m.All.push_back(objective(T::Secure));
-        m.All.push_back(objective(T::Kill, {spawned(e, "A"), spawned(e, "B")}));
-        m.All.push_back(objective(T::Secure));
-        h.AllObjectives.push_back(m);
-    });
-    startObjectives();
-    handler().Progressed();
-    for (int i = 0; i < 5; ++i) engine().frame(0.25);
-    ASSERT_TRUE(handler().fadeOut);
-    ASSERT_EQ(handler().Enemies, 2);
-    handler().EnemyKilled();
-    EXPECT_EQ(handler().Enemies, 1);
+        finishFade();
+        const int left = c.counted ? 1 : 2;
+        EXPECT_EQ(handler().Enemies, left);
+        for (int i = 1; i < left; ++i) handler().EnemyKilled();
+        EXPECT_EQ(handler().Progress, 1);
+        handler().EnemyKilled();
+        EXPECT_EQ(handler().Progress, 2);
+    }
 }
 
 TEST_F(FlowProgress, MissionTwoAdvancesByItselfThreeSecondsAfterItsMessage) {
@@ -208,93 +206,76 @@ TEST_F(FlowProgress, AScriptRowForObjectsTheSceneLacksDoesNothing) {
     EXPECT_EQ(engine().pendingInvokes(), pending);
 }
 
+// The last objective of a mission with a next one (0) and of the last mission (4), completed by
+// Progressed (a Rescue whose soldier and placed hostage go with it) or by the death that ends a Kill.
 TEST_F(FlowProgress, CompletingTheLastObjectiveReportsSuccessOnceAndTidiesUpOnlyByProgress) {
-    // Mission 0 ends with a Rescue objective whose soldier and placed object go with it.
-    auto author = [](Engine& e, ObjectiveHandler& h) {
-        Level m = plainMission("M0", 0);
-        m.All.push_back(objective(T::Secure));
-        m.All.push_back(
-            objective(T::Rescue, {spawned(e, "Guard"), placed(e, "Hostage"), placed(e, "Stays", false)}));
-        h.AllObjectives.push_back(m);
-    };
-    loadFlow(0, 5, author);
-    startObjectives();
-    motor().currentWeapon = 2;
-    handler().Progressed();
-    finishFade();
-    ASSERT_TRUE(carrying());
-    ASSERT_EQ(motor().currentWeapon, 0);
-    Object* guard = objectiveOf(0, 1).AsociatedObjects[0].Instanced.get();
-    ASSERT_NE(guard, nullptr);
-    ASSERT_TRUE(active("Hostage"));
-
-    handler().Progressed();
-    EXPECT_EQ(handler().Progress, 2);
-    EXPECT_FALSE(handler().fading) << "no fade after the last objective";
-    engine().frame(1.0 / 60);
-    EXPECT_FALSE(objectiveOf(0, 1).AsociatedObjects[0].Instanced) << "the copy is destroyed";
-    EXPECT_FALSE(active("Hostage"));
-    EXPECT_TRUE(active("Stays"));
-    EXPECT_FALSE(carrying());
-    EXPECT_EQ(motor().currentWeapon, 2);
-
-    // Late reports find no objective in force: nothing changes and nothing more is scheduled.
-    const std::size_t pending = engine().pendingInvokes();
-    handler().Progressed();
-    handler().EnemyKilled();
-    handler().Pauseenemies();
-    EXPECT_EQ(handler().Progress, 2);
-    EXPECT_EQ(engine().pendingInvokes(), pending);
-    seconds(5.1);
-    EXPECT_TRUE(active("/UICanvas/SuccessPanel"));
-    EXPECT_EQ(GlobalScripts::CurrLevelIndex, 1) << "one success: the dialog advanced the mission once";
-}
-
-TEST_F(FlowProgress, CompletingTheLastObjectiveByKillsNeitherRemovesObjectsNorEndsCarrying) {
-    loadFlow(0, 5, [](Engine& e, ObjectiveHandler& h) {
-        Level m = plainMission("M0", 0);
-        m.All.push_back(objective(T::Secure));
-        m.All.push_back(objective(T::Kill, {spawned(e, "Guard")}));
-        h.AllObjectives.push_back(m);
-    });
-    startObjectives();
-    handler().Progressed();
-    finishFade();
-    ASSERT_TRUE(carrying());
-    markLog();
-    handler().EnemyKilled();
-    engine().frame(1.0 / 60);
-    EXPECT_EQ(handler().Progress, 2);
-    EXPECT_TRUE(objectiveOf(0, 1).AsociatedObjects[0].Instanced) << "the copy stays";
-    EXPECT_TRUE(carrying());
-    EXPECT_EQ(logCount("suuuuuuusssssss"), 1);
-    EXPECT_TRUE(find("/UICanvas/SuccessPanel/ContinueBtn")->activeSelf());
-}
-
-TEST_F(FlowProgress, TheLastMissionReportsThatNoNextMissionExists) {
     struct Case {
+        int level;
         bool byKill;
-        const char* line;
+        const char* line;  // what the kill path writes
     };
-    for (const Case c : {Case{false, nullptr}, Case{true, "suuuuuuusssssss22222222"}}) {
-        SCOPED_TRACE(c.byKill ? "by kill" : "by progress");
-        loadFlow(4, 5, [c](Engine& e, ObjectiveHandler& h) {
-            for (int m = 0; m < 5; ++m) h.AllObjectives.push_back(plainMission("M" + std::to_string(m), 1));
-            if (c.byKill) h.AllObjectives[4].All[0] = objective(T::Kill, {spawned(e, "Last")});
+    const Case cases[] = {{0, false, nullptr},
+                          {0, true, "suuuuuuusssssss"},
+                          {4, false, nullptr},
+                          {4, true, "suuuuuuusssssss22222222"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mission " + std::to_string(c.level) + (c.byKill ? " by kill" : " by progress"));
+        const bool lastMission = c.level == 4;
+        loadFlow(c.level, 5, [c](Engine& e, ObjectiveHandler& h) {
+            for (int m = 0; m < 5; ++m) h.AllObjectives.push_back(plainMission("M" + std::to_string(m), 0));
+            std::vector<Objective>& all = h.AllObjectives[static_cast<std::size_t>(c.level)].All;
+            all.push_back(objective(T::Secure));
+            all.push_back(c.byKill ? objective(T::Kill, {spawned(e, "Guard")})
+                                   : objective(T::Rescue, {spawned(e, "Guard"), placed(e, "Hostage"),
+                                                           placed(e, "Stays", false)}));
         });
         startObjectives();
+        motor().currentWeapon = 2;
+        handler().Progressed();
+        finishFade();
+        ASSERT_TRUE(carrying());
+        ASSERT_EQ(motor().currentWeapon, 0);
+        ASSERT_NE(objectiveOf(c.level, 1).AsociatedObjects[0].Instanced.get(), nullptr);
+        if (!c.byKill) {
+            ASSERT_TRUE(active("Hostage"));
+        }
+
         markLog();
         if (c.byKill) {
             handler().EnemyKilled();
         } else {
             handler().Progressed();
         }
-        EXPECT_FALSE(find("/UICanvas/SuccessPanel/ContinueBtn")->activeSelf())
+        EXPECT_EQ(handler().Progress, 2);
+        EXPECT_FALSE(handler().fading) << "no fade after the last objective";
+        EXPECT_EQ(find("/UICanvas/SuccessPanel/ContinueBtn")->activeSelf(), !lastMission)
             << "OnSuccessAfter(true) hides continue";
-        EXPECT_EQ(GlobalScripts::CurrLevelIndex, 3);
-        if (c.line) {
-            EXPECT_EQ(logCount(c.line), 1);
+        EXPECT_EQ(GlobalScripts::CurrLevelIndex, lastMission ? 3 : c.level);
+        for (const char* line : {"suuuuuuusssssss", "suuuuuuusssssss22222222"})
+            EXPECT_EQ(logCount(line), c.line && std::string(c.line) == line ? 1 : 0) << line;
+        engine().frame(1.0 / 60);
+        if (c.byKill) {
+            EXPECT_TRUE(objectiveOf(c.level, 1).AsociatedObjects[0].Instanced) << "the copy stays";
+            EXPECT_TRUE(carrying());
+        } else {
+            EXPECT_FALSE(objectiveOf(c.level, 1).AsociatedObjects[0].Instanced) << "the copy is destroyed";
+            EXPECT_FALSE(active("Hostage"));
+            EXPECT_TRUE(active("Stays"));
+            EXPECT_FALSE(carrying());
+            EXPECT_EQ(motor().currentWeapon, 2);
         }
+
+        // Late reports find no objective in force: nothing changes and nothing more is scheduled.
+        const std::size_t pending = engine().pendingInvokes();
+        handler().Progressed();
+        handler().EnemyKilled();
+        handler().Pauseenemies();
+        EXPECT_EQ(handler().Progress, 2);
+        EXPECT_EQ(engine().pendingInvokes(), pending);
+        seconds(5.1);
+        EXPECT_TRUE(active("/UICanvas/SuccessPanel"));
+        EXPECT_EQ(GlobalScripts::CurrLevelIndex, lastMission ? 4 : c.level + 1)
+            << "one success: the dialog advanced the mission once";
     }
 }
 

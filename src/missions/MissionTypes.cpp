@@ -1,0 +1,29 @@
+#include "missions/MissionTypes.h"
+
+#include "missions/AssociatedObject.h"
+#include "missions/Level.h"
+#include "missions/LevelIntro.h"
+#include "missions/LevelIntroEdit.h"
+#include "missions/MissionController.h"
+#include "missions/Objective.h"
+#include "missions/ObjectiveHandler.h"
+#include "missions/ObjectiveTypes.h"
+
+namespace cb {
+
+void registerMissionTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Registry& r = registry();
+    r.addEnum<ObjectiveTypes>("ObjectiveTypes", {{"Secure", 0}, {"Kill", 1}, {"Rescue", 2}});
+    r.add<AssociatedObject>("AssociatedObject");
+    r.add<Objective>("Objective");
+    r.add<Level>("Level");
+    r.add<MissionController>("MissionController");
+    r.add<ObjectiveHandler>("ObjectiveHandler");
+    r.add<LevelIntro>("LevelIntro");
+    r.add<LevelIntroEdit>("LevelIntroEdit");
+}
+
+}  // namespace cb

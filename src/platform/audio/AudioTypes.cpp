@@ -1,0 +1,18 @@
+#include "platform/audio/AudioTypes.h"
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+
+namespace cb {
+
+void registerAudioTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registry().add<AudioSource>("AudioSource");
+    registry().add<AudioListener>("AudioListener");
+    Assets::get().addLoader(typeid(AudioClip), loadAudioClipAsset);
+}
+
+}  // namespace cb

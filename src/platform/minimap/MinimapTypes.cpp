@@ -1,0 +1,14 @@
+#include "platform/minimap/MinimapTypes.h"
+
+#include "platform/minimap/Minimap.h"
+
+namespace cb {
+
+void registerMinimapTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registry().add<Minimap>("Minimap");
+}
+
+}  // namespace cb

@@ -1,0 +1,33 @@
+#include "platform/render/RenderTypes.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
+
+namespace cb {
+
+void registerRenderTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Registry& r = registry();
+    r.addEnum<CameraClearFlags>("CameraClearFlags",
+                                {{"Skybox", 0}, {"SolidColor", 1}, {"Depth", 2}, {"Nothing", 3}});
+    r.addEnum<LightType>("LightType", {{"Directional", 0}, {"Point", 1}});
+    r.add<MeshRenderer>("MeshRenderer");
+    r.add<SpriteRenderer>("SpriteRenderer");
+    r.add<Camera>("Camera");
+    r.add<Light>("Light");
+
+    Assets& a = Assets::get();
+    a.addLoader(typeid(Material), loadMaterialAsset);
+    a.addLoader(typeid(Texture), loadTextureAsset);
+    a.addLoader(typeid(Sprite), loadSpriteAsset);
+    a.addLoader(typeid(Mesh), loadMeshAsset);
+}
+
+}  // namespace cb
