@@ -15,7 +15,6 @@
 #include "GameFixture.h"
 #include "core/GlobalScripts.h"
 #include "frontend/Doom_Tweener.h"
-#include "frontend/FrontendTypes.h"
 #include "frontend/MainMenu.h"
 #include "frontend/MainScene_PP.h"
 #include "platform/audio/AudioListener.h"
@@ -93,7 +92,6 @@ class FrontendTest : public ::testing::Test {
         cb::Log::setEcho(false);
         registerGameplayTypes();
         cb::registerConsentTypes();
-        cb::registerFrontendTypes();
         static int serial = 0;
         dir_ = std::filesystem::temp_directory_path() /
                ("cellblock-front-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
