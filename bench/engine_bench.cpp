@@ -1,10 +1,12 @@
-// The engine's per-frame dispatch, scheduled calls and messages, each beside plain C++ doing the same
-// work in the same binary.
+// The engine's per-frame dispatch, scheduled calls, messages and checked references, each beside plain
+// C++ doing the same work in the same binary; and calls posted from another thread.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <queue>
 #include <random>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/engine/Engine.h"
@@ -229,6 +231,55 @@ void BM_Message_PlainOneHandlerType(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_Message_PlainOneHandlerType)->Unit(benchmark::kMicrosecond);
+
+// Reading 10,000 checked references (the engine's handle table) against the raw pointers they hold.
+void BM_RefRead_Engine(benchmark::State& state) {
+    registerTypes();
+    Engine engine;
+    auto all = populate(engine, 10000);
+    std::vector<Ref<Work>> refs(all.begin(), all.end());
+    std::mt19937 rng(5);
+    std::shuffle(refs.begin(), refs.end(), rng);
+    for (auto _ : state) {
+        float sum = 0;
+        for (const Ref<Work>& r : refs) sum += r->value;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_RefRead_Engine)->Unit(benchmark::kMicrosecond);
+
+void BM_RefRead_PlainPointer(benchmark::State& state) {
+    registerTypes();
+    Engine engine;
+    auto all = populate(engine, 10000);
+    std::mt19937 rng(5);
+    std::shuffle(all.begin(), all.end(), rng);
+    for (auto _ : state) {
+        float sum = 0;
+        for (const Work* w : all) sum += w->value;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_RefRead_PlainPointer)->Unit(benchmark::kMicrosecond);
+
+// 1,000 calls posted from another thread, then the frame that runs them.
+void BM_PostFromAThread(benchmark::State& state) {
+    registerTypes();
+    Engine engine;
+    auto all = populate(engine, 100);
+    const Ref<Work> target(all.front());
+    for (auto _ : state) {
+        std::thread poster([&] {
+            for (int i = 0; i < 1000; ++i) engine.post(target, [](Work& w) { ++w.hits; });
+        });
+        poster.join();
+        engine.frame(1.0 / 60);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_PostFromAThread)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -33,7 +33,6 @@ void setUp() {
     registerEngineTypes();
     registerRenderTypes();
     registerUiTypes();
-    Assets::get().setRoot(CELLBLOCK_ASSET_DIR);
 }
 
 void buildWorld(Engine& e, int primitives) {
@@ -48,8 +47,8 @@ void buildWorld(Engine& e, int primitives) {
     Object* floor = e.createObject("Floor");
     floor->setLocalScale({8, 1, 8});
     auto* fr = floor->addComponent<MeshRenderer>();
-    fr->mesh.ptr = Assets::get().load<Mesh>("primitives/plane");
-    fr->material.ptr = Assets::get().load<Material>("materials/floor.json");
+    fr->mesh.ptr = e.assets().load<Mesh>("primitives/plane");
+    fr->material.ptr = e.assets().load<Material>("materials/floor.json");
     const char* meshes[] = {"primitives/box", "primitives/sphere", "primitives/cylinder",
                             "primitives/capsule"};
     std::shared_ptr<Material> materials[4];
@@ -58,7 +57,7 @@ void buildWorld(Engine& e, int primitives) {
         materials[i]->setColor(
             {0.3f + 0.2f * static_cast<float>(i), 0.5f, 0.9f - 0.2f * static_cast<float>(i), 1});
     }
-    materials[3]->setTexture("_MainTex", Assets::get().load<Texture>("textures/checker.png"));
+    materials[3]->setTexture("_MainTex", e.assets().load<Texture>("textures/checker.png"));
     // A grid on the floor, 50 wide, rows going away from the camera.
     for (int i = 0; i < primitives; ++i) {
         Object* o = e.createObject("P" + std::to_string(i));
@@ -66,7 +65,7 @@ void buildWorld(Engine& e, int primitives) {
         o->setEulerAngles({0, static_cast<float>(i * 37 % 360), 0});
         o->setLocalScale({0.6f, 0.6f, 0.6f});
         auto* r = o->addComponent<MeshRenderer>();
-        r->mesh.ptr = Assets::get().load<Mesh>(meshes[i % 4]);
+        r->mesh.ptr = e.assets().load<Mesh>(meshes[i % 4]);
         r->material.ptr = materials[(i / 4) % 4];
     }
 }
@@ -86,7 +85,7 @@ void buildUi(Engine& e, int widgets) {
     if (widgets <= 0) return;
     Object* canvas = e.createObject("Canvas");
     canvas->addComponent<Canvas>();
-    auto sprite = Assets::get().load<Sprite>("sprites/button.png");
+    auto sprite = e.assets().load<Sprite>("sprites/button.png");
     for (int i = 0; i < widgets; ++i) {
         const float x = static_cast<float>(i % 20) * 62 + 10, y = static_cast<float>(i / 20) * 44 + 10;
         Object* o = box(canvas, "W" + std::to_string(i), x, y, 58, 38);
@@ -126,6 +125,7 @@ void BM_Frame(benchmark::State& state) {
     setUp();
     const int primitives = static_cast<int>(state.range(0)), widgets = static_cast<int>(state.range(1));
     Engine engine;
+    engine.assets().setRoot(CELLBLOCK_ASSET_DIR);
     DesktopOptions o;
     o.width = 1280;
     o.height = 720;
@@ -169,6 +169,7 @@ BENCHMARK(BM_Frame)
 void BM_UiDrawList(benchmark::State& state) {
     setUp();
     Engine engine;
+    engine.assets().setRoot(CELLBLOCK_ASSET_DIR);
     installNullPresentation(engine, {1280, 720});
     buildUi(engine, static_cast<int>(state.range(0)));
     UiAtlas atlas;

@@ -95,10 +95,10 @@ int runGame(int argc, char** argv) {
     if (o.assetDir.empty()) o.assetDir = defaultAssetDir();
 
     registerAllTypes();
-    Random::seed(o.seedGiven ? o.seed : 20261223u);
-    Assets::get().setRoot(o.assetDir);
 
     Engine engine;
+    engine.random().seed(o.seedGiven ? o.seed : Random::defaultSeed);
+    engine.assets().setRoot(o.assetDir);
     std::string error;
     std::unique_ptr<Store> store = Store::open(o.dataDir, &error);
     if (!store) {
@@ -107,7 +107,7 @@ int runGame(int argc, char** argv) {
     }
     engine.setStore(std::move(store));
 
-    std::vector<SceneSource> scenes = loadBuildList(o.assetDir, &error);
+    std::vector<SceneSource> scenes = loadBuildList(engine, o.assetDir, &error);
     if (scenes.empty()) {
         std::cerr << "cellblock: " << (error.empty() ? "no scenes in the build list" : error) << "\n";
         return 2;

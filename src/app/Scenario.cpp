@@ -400,7 +400,8 @@ int run(Engine& engine, const std::string& text, const std::string& file, std::o
                     "unknown step " + words[0].text +
                     (words.size() >= 2 && words[1].kind == Token::Kind::Word ? " " + words[1].text : "")};
             }
-            Args args(std::vector<Token>(words.begin() + static_cast<std::ptrdiff_t>(used), words.end()));
+            Args args(engine,
+                      std::vector<Token>(words.begin() + static_cast<std::ptrdiff_t>(used), words.end()));
             plan.push_back({number, line, it->second(args)});
         } catch (const ParseError& e) {
             report << file << ":" << number << ": " << line << "\n  " << e.message << "\n";

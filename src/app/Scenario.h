@@ -89,7 +89,9 @@ using Step = std::function<Outcome(Context&)>;
 // names `what` was wanted, so a malformed line is reported before anything runs.
 class Args {
   public:
-    explicit Args(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+    Args(Engine& engine, std::vector<Token> tokens) : engine_(engine), tokens_(std::move(tokens)) {}
+    // The engine the scenario will run on: templates named in a line are found in it.
+    Engine& engine() const { return engine_; }
     bool empty() const { return next_ >= tokens_.size(); }
     const Token& peek() const;
     Token token(const char* what);
@@ -105,6 +107,7 @@ class Args {
     [[noreturn]] void fail(const std::string& message) const;
 
   private:
+    Engine& engine_;
     std::vector<Token> tokens_;
     std::size_t next_ = 0;
 };

@@ -134,8 +134,8 @@ Step tap(Args& a) {
         if (!uiScreenRect(*o, &r)) return Outcome::fail(o->path() + " on screen", noRectangle(*o));
         const float x = r.centerX(), y = r.centerY();
         const std::string at = "(" + number(x) + ", " + number(y) + ")";
-        if (x < 0 || y < 0 || x >= static_cast<float>(Screen::width()) ||
-            y >= static_cast<float>(Screen::height())) {
+        if (x < 0 || y < 0 || x >= static_cast<float>(Screen::of(c.engine).width()) ||
+            y >= static_cast<float>(Screen::of(c.engine).height())) {
             return Outcome::fail(o->path() + " on screen", "its middle is off screen at " + at);
         }
         Selectable* hit = uiHitTest(c.engine, x, y);

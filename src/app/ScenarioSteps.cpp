@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "app/Scenario.h"
+#include "app/ScenarioInput.h"
 #include "app/ScenarioPresentation.h"
 #include "app/ScenarioValues.h"
 #include "platform/engine/SceneFile.h"
@@ -52,7 +53,7 @@ struct FieldStep {
         : path(a.path()),
           type(&a.componentType()),
           field(&fieldOf(a, *type)),
-          value(parseFieldValue(a.token("a value"), *field->type)) {
+          value(parseFieldValue(a.token("a value"), *field->type, a.engine())) {
         a.end();
     }
 
@@ -350,6 +351,7 @@ void registerSteps() {
     done = true;
     addBuiltinSteps();
     addPresentationSteps();
+    addInputSteps();
 }
 
 }  // namespace cb::scenario

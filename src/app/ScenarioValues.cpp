@@ -83,7 +83,7 @@ Value parseArgument(const Token& token, bool* isPath, ObjectPath* path) {
     return Value::of(token.text);
 }
 
-FieldValue parseFieldValue(const Token& token, const FieldType& type) {
+FieldValue parseFieldValue(const Token& token, const FieldType& type, Engine& engine) {
     FieldValue v;
     v.type = &type;
     v.text = asWritten(token);
@@ -171,7 +171,7 @@ FieldValue parseFieldValue(const Token& token, const FieldType& type) {
                 bad("none or template:Name");
             v.s = token.text.substr(9);
             std::string error;
-            v.tpl = Templates::get().find(v.s, &error);
+            v.tpl = engine.templates().find(v.s, &error);
             if (!v.tpl) throw ParseError{"template " + v.s + ": " + error};
             break;
         }
@@ -191,7 +191,8 @@ FieldValue parseFieldValue(const Token& token, const FieldType& type) {
                 throw ParseError{"index " + std::to_string(type.count) + " out of range (" + type.describe() +
                                  ")"};
             }
-            for (const Token& item : token.items) v.items.push_back(parseFieldValue(item, *type.element));
+            for (const Token& item : token.items)
+                v.items.push_back(parseFieldValue(item, *type.element, engine));
             break;
         case FieldKind::Map:
         case FieldKind::Record:
@@ -443,9 +444,9 @@ bool setField(const FieldValue& v, void* p, const Context& c, std::string* why) 
         case FieldKind::AssetRef: {
             *type.assetPath(p) = v.none ? std::string() : v.s;
             std::shared_ptr<Asset> asset;
-            if (!v.none && Assets::get().hasLoader(type.cpp)) {
+            if (!v.none && Assets::hasLoader(type.cpp)) {
                 std::string error;
-                asset = Assets::get().load(type.cpp, v.s, &error);
+                asset = c.engine.assets().load(type.cpp, v.s, &error);
                 if (!asset) {
                     *why = "asset " + v.s + ": " + error;
                     return false;

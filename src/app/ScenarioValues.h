@@ -26,8 +26,8 @@ struct FieldValue {
     std::vector<FieldValue> items;
 };
 
-// Throws ParseError when the token cannot be a value of that type.
-FieldValue parseFieldValue(const Token& token, const FieldType& type);
+// Throws ParseError when the token cannot be a value of that type; templates are found in `engine`.
+FieldValue parseFieldValue(const Token& token, const FieldType& type, Engine& engine);
 // Whether the field at `field` holds the value (floats within 1e-4); `actual` gets the field spelled out.
 bool fieldMatches(const FieldValue& want, const void* field, const Context& c, std::string* actual);
 // Sets the field; false with `why` when an object the value names is not there.

@@ -1,6 +1,7 @@
 #include "app/Subsystems.h"
 
 #include "app/Desktop.h"
+#include "combat/CharacterHooks.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/tween/TweenSystem.h"
 
@@ -9,6 +10,7 @@ namespace cb {
 void installSubsystems(Engine& engine, const Options& options) {
     installPhysics(engine);
     installTweens(engine);
+    installCharacterHooks(engine);
     installPresentation(engine, options);
 }
 

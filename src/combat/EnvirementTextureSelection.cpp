@@ -66,7 +66,7 @@ void EnvirementTextureSelection::describe(Type<EnvirementTextureSelection>& t) {
 }
 
 void EnvirementTextureSelection::onStart() {
-    dress(Random::range(0, kVariants));
+    dress(random().range(0, kVariants));
     Log::info("complete");
 }
 

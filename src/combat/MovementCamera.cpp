@@ -11,7 +11,7 @@ void MovementCamera::onStart() {
 }
 
 void MovementCamera::onFrame() {
-    const Quat turn = Quat::axisAngle(Vec3::up(), 20 * speedMove * Time::deltaTime());
+    const Quat turn = Quat::axisAngle(Vec3::up(), 20 * speedMove * clock().deltaTime());
     Object& self = object();
     self.setPosition(point + turn * (self.position() - point));
     self.setRotation(turn * self.rotation());

@@ -15,11 +15,11 @@ void SmoothFollow::describe(Type<SmoothFollow>& t) {
 }
 
 void SmoothFollow::onLateFrame() {
-    if (Mode == SmoothFollowUpdateMode::Late) follow(Time::deltaTime());
+    if (Mode == SmoothFollowUpdateMode::Late) follow(clock().deltaTime());
 }
 
 void SmoothFollow::onPhysicsStep() {
-    if (Mode == SmoothFollowUpdateMode::Fixed) follow(Time::deltaTime());
+    if (Mode == SmoothFollowUpdateMode::Fixed) follow(clock().deltaTime());
 }
 
 void SmoothFollow::CameraSwitch(Object*, float, float) {}

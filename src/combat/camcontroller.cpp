@@ -34,7 +34,7 @@ void camcontroller::swichposition() {
     if (Object* o = introcam.get()) o->setActive(false);
     num = 0;
     setPlayButton(true);
-    Time::setTimeScale(0);
+    clock().setTimeScale(0);
 }
 
 void camcontroller::lastcam() {

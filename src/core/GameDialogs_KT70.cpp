@@ -12,13 +12,13 @@ void setActive(const Ref<Object>& o, bool active) {
 }
 
 // The audio source of the scene's main camera, which plays the music.
-AudioSource* cameraAudio() {
-    Object* camera = Engine::current().findWithTag("MainCamera");
+AudioSource* cameraAudio(const Engine& engine) {
+    Object* camera = engine.findWithTag("MainCamera");
     return camera ? camera->getComponent<AudioSource>() : nullptr;
 }
 
-void stopCameraAudio() {
-    if (AudioSource* music = cameraAudio()) music->stop();
+void stopCameraAudio(const Engine& engine) {
+    if (AudioSource* music = cameraAudio(engine)) music->stop();
 }
 }  // namespace
 
@@ -95,11 +95,11 @@ void GameDialogs_KT70::Dia_Success() {
     }
     setActive(PauseBtn, false);
     if (rateUsFlag) rateUsFlag = false;
-    Time::setTimeScale(0);
+    clock().setTimeScale(0);
 }
 
 void GameDialogs_KT70::Dia_Failed() {
-    stopCameraAudio();  // the music stops even on a repeated call
+    stopCameraAudio(engine());  // the music stops even on a repeated call
     if (diaCalled) return;
     diaCalled = true;
     isGameOver = true;
@@ -108,13 +108,13 @@ void GameDialogs_KT70::Dia_Failed() {
     ClearUI();
     showFailedPanel(false);
     setActive(PauseBtn, false);
-    Time::setTimeScale(0);
+    clock().setTimeScale(0);
 }
 
 void GameDialogs_KT70::Dia_TimesUp() {
     engine().store().setInt(StoreKeys::InventoryStoredToLoad, 0);
     stopAllRoutines();
-    Time::setTimeScale(0);
+    clock().setTimeScale(0);
     setActive(GameControls, false);
     setActive(PauseBtn, false);
     ClearUI();
@@ -129,7 +129,7 @@ void GameDialogs_KT70::showFailedPanel(bool timesUp) {
 
 void GameDialogs_KT70::Dia_Paused() {
     play(buttonSound);
-    Time::setTimeScale(0);
+    clock().setTimeScale(0);
     setActive(GameControls, false);
     setActive(pausedPanel, true);
     ClearUI();
@@ -144,7 +144,7 @@ void GameDialogs_KT70::Dia_Resume() {
 }
 
 void GameDialogs_KT70::Dia_Restart_Custom() {
-    stopCameraAudio();
+    stopCameraAudio(engine());
     if (auto* own = getComponent<AudioSource>()) own->stop();
     setActive(failedPanel, false);
     // Play goes on in this scene, so a later failure must show the panel again.
@@ -152,7 +152,7 @@ void GameDialogs_KT70::Dia_Restart_Custom() {
     setActive(GameControls, true);
     ShowUI();
     setActive(PauseBtn, true);
-    Time::setTimeScale(1);
+    clock().setTimeScale(1);
 }
 
 void GameDialogs_KT70::Dia_Rate() {
@@ -166,12 +166,12 @@ void GameDialogs_KT70::Btn_Main() {
 void GameDialogs_KT70::Btn_Restart() {
     engine().store().setInt(StoreKeys::InventoryStoredToLoad, 0);
     play(buttonSound);
-    Time::setTimeScale(1);
+    clock().setTimeScale(1);
 }
 
 void GameDialogs_KT70::Btn_Next() {
     play(buttonSound);
-    Time::setTimeScale(1);
+    clock().setTimeScale(1);
     setActive(PauseBtn, true);
     setActive(successPanel, false);
     ShowUI();
@@ -180,9 +180,9 @@ void GameDialogs_KT70::Btn_Next() {
 void GameDialogs_KT70::Btn_Resume() {
     play(buttonSound);
     setActive(PauseBtn, true);
-    Time::setTimeScale(1);
+    clock().setTimeScale(1);
     ShowUI();
-    if (AudioSource* music = cameraAudio()) music->play();
+    if (AudioSource* music = cameraAudio(engine())) music->play();
 }
 
 }  // namespace cb

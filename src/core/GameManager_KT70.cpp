@@ -25,15 +25,15 @@ GameDialogs_KT70* dialogs() {
 }
 
 // The scene's player controller, found by its kind.
-PlayerController* playerController() {
-    auto* pc = Engine::current().findObjectOfType<PlayerController>();
+PlayerController* playerController(const Engine& engine) {
+    auto* pc = engine.findObjectOfType<PlayerController>();
     if (!pc) Log::warning("GameManager_KT70: the scene has no player controller");
     return pc;
 }
 
 // The camera tour on the object tagged "camcontrol".
-camcontroller* cameraTour() {
-    Object* o = Engine::current().findWithTag("camcontrol");
+camcontroller* cameraTour(const Engine& engine) {
+    Object* o = engine.findWithTag("camcontrol");
     camcontroller* tour = o ? o->getComponent<camcontroller>() : nullptr;
     if (!tour) Log::warning("GameManager_KT70: no camcontroller on an object tagged camcontrol");
     return tour;
@@ -129,7 +129,7 @@ void GameManager_KT70::StartGame() {
 }
 
 void GameManager_KT70::StartTheGamePlay() {
-    Time::setTimeScale(1);
+    clock().setTimeScale(1);
     if (auto* d = dialogs()) d->ShowUI();
     if (auto* mc = missionController()) mc->selectlevel();
     GamePlayed = true;
@@ -166,7 +166,7 @@ void GameManager_KT70::closeCAdds() {
     setActive(GameControls, true);
     setActive(CAdd, false);
     if (d) setActive(d->PauseBtn, true);
-    Time::setTimeScale(1);
+    clock().setTimeScale(1);
 }
 
 // ---- failure ----
@@ -251,13 +251,13 @@ void GameManager_KT70::OnLater() {
 void GameManager_KT70::OnTapPause() {
     setActive(GameControls, false);
     disableMobileControls();
-    Time::setTimeScale(0);
+    clock().setTimeScale(0);
     State = GameStates::Paused;
     if (auto* d = dialogs()) d->Dia_Paused();
 }
 
 void GameManager_KT70::OnTapResume() {
-    Time::setTimeScale(1);
+    clock().setTimeScale(1);
     if (auto* d = dialogs()) d->Dia_Resume();
     State = GameStates::Start;
 }
@@ -265,7 +265,7 @@ void GameManager_KT70::OnTapResume() {
 // ---- restarts and scene changes ----
 
 void GameManager_KT70::OnTapRestart() {
-    Time::setTimeScale(1);
+    clock().setTimeScale(1);
     if (auto* d = dialogs()) d->Btn_Restart();
     engine().reloadScene();
 }
@@ -277,7 +277,7 @@ void GameManager_KT70::RestartOnFail() {
         handler && handler->currentLevel == 0 && (handler->Progress == 1 || handler->Progress == 2);
     GameDialogs_KT70* d = dialogs();
     if (!respawn) {
-        Time::setTimeScale(1);
+        clock().setTimeScale(1);
         if (d) d->Btn_Restart();
         engine().reloadScene();
         return;
@@ -286,21 +286,21 @@ void GameManager_KT70::RestartOnFail() {
     if (d) d->Btn_Restart();
     disableMobileControls();
     if (d) d->Dia_Restart_Custom();
-    if (PlayerController* pc = playerController()) {
+    if (PlayerController* pc = playerController(engine())) {
         if (auto* motor = pc->getComponent<CharacterMotor>()) {
             motor->ReSpawn();
         } else {
             Log::warning("GameManager_KT70: the player controller has no character motor");
         }
     }
-    Time::setTimeScale(1);
+    clock().setTimeScale(1);
     State = GameStates::Start;
 }
 
 void GameManager_KT70::OnTapRestartAfterSuccess() {
     GlobalScripts::CurrLevelIndex -= 1;
     engine().store().setInt(StoreKeys::CurrentMission, GlobalScripts::CurrLevelIndex);
-    Time::setTimeScale(1);
+    clock().setTimeScale(1);
     if (auto* d = dialogs()) d->Btn_Restart();
     engine().reloadScene();
 }
@@ -308,7 +308,7 @@ void GameManager_KT70::OnTapRestartAfterSuccess() {
 void GameManager_KT70::OnTapMain() {
     if (auto* d = dialogs()) d->Btn_Main();
     engine().loadScene(0);
-    Time::setTimeScale(1);
+    clock().setTimeScale(1);
 }
 
 void GameManager_KT70::OnTapNext() {
@@ -319,10 +319,10 @@ void GameManager_KT70::OnTapNext() {
         setPlayerHealth(3000, 3000, &kRegeneration);
     }
     if (GlobalScripts::CurrLevelIndex == 4) setPlayerHealth(3000, 3000, nullptr);
-    Time::setTimeScale(0);
+    clock().setTimeScale(0);
     Log::info("next_1");
     if (auto* d = dialogs()) setActive(d->successPanel, false);
-    if (PlayerController* pc = playerController()) {
+    if (PlayerController* pc = playerController(engine())) {
         if (auto* health = pc->getComponent<CharacterHealth>()) health->health = health->maxHealth;
     }
     MissionController* mc = missionController();
@@ -333,7 +333,7 @@ void GameManager_KT70::OnTapNext() {
         mc->selectlevelstart();
     }
     Log::info("next_2");
-    if (camcontroller* tour = cameraTour()) {
+    if (camcontroller* tour = cameraTour(engine())) {
         tour->currentLevel = GlobalScripts::CurrLevelIndex;
         if (GlobalScripts::CurrLevelIndex == 0) tour->swichposition();
     }

@@ -19,10 +19,10 @@ void flyIn(const Ref<Object>& button, float seconds, float delay, Ease ease = Ea
     tween::anchoredPosition(*rect, {0, 0, 0}, seconds).setDelay(delay).setEase(ease);
 }
 
-Color randomColor() {
-    const float r = Random::range(0.0f, 1.0f);
-    const float g = Random::range(0.0f, 1.0f);
-    const float b = Random::range(0.0f, 1.0f);
+Color randomColor(Random& random) {
+    const float r = random.range(0.0f, 1.0f);
+    const float g = random.range(0.0f, 1.0f);
+    const float b = random.range(0.0f, 1.0f);
     return {r, g, b, 1};
 }
 
@@ -98,12 +98,12 @@ void Doom_Tweener::LodingCircle() {
         Image* c = image.get();
         if (!c) return;
         c->fillClockwise = !c->fillClockwise;
-        tween::color(*c, randomColor(), 1.5f).setEase(Ease::Linear);
+        tween::color(*c, randomColor(c->random()), 1.5f).setEase(Ease::Linear);
     });
 }
 
 Color Doom_Tweener::RandomColor() {
-    return randomColor();
+    return randomColor(random());
 }
 
 }  // namespace cb

@@ -63,7 +63,7 @@ void MainScene_PP::describe(Type<MainScene_PP>& t) {
 void MainScene_PP::onCreate() {
     instance = this;
     // A mute left on from an earlier visit ends here.
-    AudioListener::setPause(false);
+    AudioListener::setPause(engine(), false);
     GlobalScripts::CurrLevelIndex = engine().store().getInt(StoreKeys::CurrentMission);
 }
 
@@ -93,13 +93,13 @@ void MainScene_PP::clickSound() {
 }
 
 void MainScene_PP::musicBtnOn() {
-    AudioListener::setPause(true);
+    AudioListener::setPause(engine(), true);
     setActive(sound_On, false);
     setActive(sound_Off, true);
 }
 
 void MainScene_PP::musicBtnOff() {
-    AudioListener::setPause(false);
+    AudioListener::setPause(engine(), false);
     setActive(sound_On, true);
     setActive(sound_Off, false);
 }

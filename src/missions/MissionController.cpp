@@ -113,7 +113,7 @@ void MissionController::selectlevelIntro() {
     if (Ref<Object>* intro = entry(IntroLevels, index, "IntroLevels"); intro && *intro)
         (*intro)->setActive(true);
     if (ObjectiveHandler* handler = ObjectiveHandler::instance.get()) handler->PreObjective();
-    Time::setTimeScale(1);
+    clock().setTimeScale(1);
 }
 
 void MissionController::selectlevel() {
@@ -125,19 +125,19 @@ void MissionController::selectlevel() {
 }
 
 void MissionController::musicBtnOn() {
-    AudioListener::setPause(true);
+    AudioListener::setPause(engine(), true);
     if (Object* o = sound_On.get()) o->setActive(false);
     if (Object* o = sound_Off.get()) o->setActive(true);
 }
 
 void MissionController::musicBtnOff() {
-    AudioListener::setPause(false);
+    AudioListener::setPause(engine(), false);
     if (Object* o = sound_On.get()) o->setActive(true);
     if (Object* o = sound_Off.get()) o->setActive(false);
 }
 
 std::string MissionController::GetMissionText(std::int32_t /*Mission*/) {
-    return Random::range(0, 3) == 0 ? "Good Work !" : "Nice Work!";
+    return random().range(0, 3) == 0 ? "Good Work !" : "Nice Work!";
 }
 
 }  // namespace cb

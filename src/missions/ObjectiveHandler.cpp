@@ -401,7 +401,7 @@ void ObjectiveHandler::FadingIn() {
         OutOfViewProcess();
         return;
     }
-    image->color.a += Time::deltaTime();
+    image->color.a += clock().deltaTime();
 }
 
 void ObjectiveHandler::FadingOut() {
@@ -416,7 +416,7 @@ void ObjectiveHandler::FadingOut() {
         image->object().setActive(false);
         return;
     }
-    image->color.a -= Time::deltaTime();
+    image->color.a -= clock().deltaTime();
 }
 
 void ObjectiveHandler::OutOfViewProcess() {

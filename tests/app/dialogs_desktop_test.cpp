@@ -61,14 +61,14 @@ class DialogsInAWindow : public ::testing::TestWithParam<ScreenSize> {
         Log::setEcho(false);
         registerAllTypes();
         const std::string assets = CELLBLOCK_SOURCE_DIR "/assets";
-        Assets::get().setRoot(assets);
+        engine.assets().setRoot(assets);
         data_ = fs::temp_directory_path() / ("cb_dialogs_" + std::to_string(::getpid()));
         fs::remove_all(data_);
         std::string error;
         auto store = Store::open(data_, &error);
         ASSERT_TRUE(store) << error;
         engine.setStore(std::move(store));
-        engine.setBuildList(loadBuildList(assets, &error));
+        engine.setBuildList(loadBuildList(engine, assets, &error));
         ASSERT_TRUE(error.empty()) << error;
         DesktopOptions o;
         o.width = GetParam().width;

@@ -23,7 +23,6 @@ class FirstScene : public ::testing::Test {
     void SetUp() override {
         Log::setEcho(false);
         registerAllTypes();
-        Assets::get().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
         data = fs::temp_directory_path() / ("cb_first_scene_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(data);
@@ -33,11 +32,12 @@ class FirstScene : public ::testing::Test {
     // A fresh process on the game's own scenes and this test's data folder: the scene after `frames`.
     std::string startWith(const std::string& scene, int frames = 1) {
         Engine engine;
+        engine.assets().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
         std::string error;
         auto store = Store::open(data, &error);
         EXPECT_TRUE(store) << error;
         engine.setStore(std::move(store));
-        engine.setBuildList(loadBuildList(CELLBLOCK_SOURCE_DIR "/assets", &error));
+        engine.setBuildList(loadBuildList(engine, CELLBLOCK_SOURCE_DIR "/assets", &error));
         Options headless;
         headless.headless = true;
         installSubsystems(engine, headless);

@@ -22,7 +22,7 @@ class PresentationSteps : public ::testing::Test {
     void SetUp() override {
         Log::setEcho(false);
         registerAllTypes();
-        Assets::get().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
+        engine.assets().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
         installNullPresentation(engine, {480, 320});
     }
     int play(const std::string& body) {

@@ -36,7 +36,8 @@ constexpr std::pair<int, int> kScreens[] = {{1280, 720}, {1920, 1080}, {1600, 72
 std::vector<fs::path> shippedScenes() {
     std::set<fs::path> files;
     std::string error;
-    for (const SceneSource& s : loadBuildList(kAssets.string(), &error))
+    Engine engine;
+    for (const SceneSource& s : loadBuildList(engine, kAssets.string(), &error))
         files.insert(kAssets / "scenes" / (s.name + ".json"));
     EXPECT_TRUE(error.empty()) << error;
     for (const auto& entry : fs::directory_iterator(kAssets / "scenes")) {
@@ -60,7 +61,7 @@ std::string fault(const Object& o) {
     if (!root) return "not below a canvas";
     while (chain.back() != &root->object()) chain.pop_back();
     for (const auto& [w, h] : kScreens) {
-        Screen::setSize(w, h);
+        Screen::of(o.engine()).setSize(w, h);
         UiFrame f = canvasFrame(*root);
         for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) f = childFrame(f, **it);
         const UiRect r = f.screen();
@@ -90,7 +91,6 @@ std::string fault(const Object& o) {
 TEST(ShippedScenes, EveryButtonHasARectangleOnScreenAndSomethingDrawn) {
     Log::setEcho(false);
     registerAllTypes();
-    Assets::get().setRoot(kAssets.string());
     const fs::path data = fs::temp_directory_path() / ("cb_shipped_" + std::to_string(::getpid()));
     fs::remove_all(data);
     const std::vector<fs::path> scenes = shippedScenes();
@@ -99,6 +99,7 @@ TEST(ShippedScenes, EveryButtonHasARectangleOnScreenAndSomethingDrawn) {
     int buttons = 0;
     for (const fs::path& file : scenes) {
         Engine engine;
+        engine.assets().setRoot(kAssets.string());
         std::string error;
         auto store = Store::open(data, &error);
         ASSERT_TRUE(store) << error;
@@ -124,7 +125,6 @@ TEST(ShippedScenes, EveryButtonHasARectangleOnScreenAndSomethingDrawn) {
         }
         engine.setStore(nullptr);
     }
-    Screen::setSize(1280, 720);
     fs::remove_all(data);
     EXPECT_GT(buttons, 10);
     std::string all;
@@ -179,7 +179,6 @@ TEST(ShippedScenes, TheCheckNamesWhatKeepsAButtonFromAPlayer) {
         else
             EXPECT_NE(why.find(said), std::string::npos) << path << ": " << why;
     }
-    Screen::setSize(1280, 720);
 }
 
 }  // namespace

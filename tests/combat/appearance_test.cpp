@@ -203,9 +203,9 @@ TEST_F(Environment, StartingPicksAVariantAndDressesEveryMaterialFromIt) {
 TEST_F(Environment, ThePickIsRandomAndTheStoredIndexHasNoSayInIt) {
     std::set<int> picked;
     for (std::uint64_t seed = 1; seed <= 12; ++seed) {
-        Random::seed(seed);
+        engine().random().seed(seed);
         const int first = variant(*dress(0));
-        Random::seed(seed);
+        engine().random().seed(seed);
         EXPECT_EQ(variant(*dress(2)), first) << "seed " << seed;
         picked.insert(first);
     }

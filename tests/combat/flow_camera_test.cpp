@@ -46,14 +46,14 @@ TEST_F(FlowCamera, TheTourVisitsEachStopOnALaterFrameAndHandsOverAtStepNPlusOne)
             EXPECT_FALSE(active("/UICanvas/PlayButton"));
             EXPECT_TRUE(active("TourCam"));
             EXPECT_FALSE(active("GameCam"));
-            EXPECT_EQ(Time::timeScale(), 1);
+            EXPECT_EQ(engine().clock().timeScale(), 1);
             EXPECT_EQ(tour(engine()).num, step);
             engine().frame(1.0 / 60);
         }
         EXPECT_TRUE(active("GameCam"));
         EXPECT_FALSE(active("TourCam"));
         EXPECT_TRUE(active("/UICanvas/PlayButton"));
-        EXPECT_EQ(Time::timeScale(), 0);
+        EXPECT_EQ(engine().clock().timeScale(), 0);
         EXPECT_EQ(tour(engine()).num, 0);
         EXPECT_EQ(tour(engine()).currentLevel, 0);
     }
@@ -62,11 +62,11 @@ TEST_F(FlowCamera, TheTourVisitsEachStopOnALaterFrameAndHandsOverAtStepNPlusOne)
 TEST_F(FlowCamera, ALaterCallRunsTheWholeTourAgainAndThePlayButtonStartsTheGame) {
     loadFlow(2, 5, [](Engine& e, ObjectiveHandler&) { addTour(e, 2); });
     engine().runFrames(2);
-    ASSERT_EQ(Time::timeScale(), 0);
+    ASSERT_EQ(engine().clock().timeScale(), 0);
     EXPECT_EQ(tour(engine()).currentLevel, 2);
 
     manager().StartGame();
-    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_EQ(engine().clock().timeScale(), 1);
     find("TourCam")->setActive(true);
     tour(engine()).swichposition();
     EXPECT_EQ(tourTarget(engine()), "TourStop0");
@@ -75,7 +75,7 @@ TEST_F(FlowCamera, ALaterCallRunsTheWholeTourAgainAndThePlayButtonStartsTheGame)
     EXPECT_EQ(tourTarget(engine()), "TourStop1");
     engine().frame(1.0 / 60);
     EXPECT_TRUE(active("/UICanvas/PlayButton"));
-    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_EQ(engine().clock().timeScale(), 0);
 }
 
 TEST_F(FlowCamera, LastCamShowsTheCamPointThroughTheIntroCamera) {

@@ -20,7 +20,7 @@ void tap(Engine& e, const std::string& path) {
 
 TEST_F(FixtureScene, PlaysFromThePlayButtonToSuccessAndOn) {
     GlobalScripts::CurrLevelIndex = 0;
-    Assets::get().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
+    engine().assets().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
     ASSERT_TRUE(engine().loadSceneNow(sceneFromFile(kFixture))) << engine().sceneLoadError();
     engine().frame(1.0 / 60);
     // Play number 0 is the authored "Tower" (LevelsOrder 2, 0, 1, 4, 3).

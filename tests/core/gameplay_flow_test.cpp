@@ -42,10 +42,10 @@ TEST_F(GameplayFlow, PlayButtonStartsPlayWithTheMissionsHealth) {
         auto* health = find("Player0")->getComponent<CharacterHealth>();
         engine().frame(1.0 / 60);
         health->regeneration = 0.5f;
-        Time::setTimeScale(0);
+        engine().clock().setTimeScale(0);
         find("GameControls")->setActive(false);
         manager().StartGame();
-        EXPECT_EQ(Time::timeScale(), 1.0f);
+        EXPECT_EQ(engine().clock().timeScale(), 1.0f);
         EXPECT_EQ(manager().State, GameStates::Start);
         EXPECT_TRUE(manager().GamePlayed);
         EXPECT_TRUE(active("GameControls"));
@@ -73,13 +73,13 @@ TEST_F(GameplayFlow, PauseFreezesAndResumeGoesOn) {
     loadGameplay();
     startPlay(manager(), engine());
     manager().OnTapPause();
-    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(engine().clock().timeScale(), 0.0f);
     EXPECT_EQ(manager().State, GameStates::Paused);
     EXPECT_TRUE(active("PausedPanel"));
     EXPECT_FALSE(active("GameControls"));
     EXPECT_FALSE(active("PauseBtn"));
     manager().OnTapResume();
-    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(engine().clock().timeScale(), 1.0f);
     EXPECT_EQ(manager().State, GameStates::Start);
     EXPECT_FALSE(active("PausedPanel"));
     EXPECT_TRUE(active("GameControls"));
@@ -96,7 +96,7 @@ TEST_F(GameplayFlow, FailureShowsItsDialogThreeSecondsLaterAndOnlyOnce) {
     seconds(0.2);
     EXPECT_TRUE(active("FailedPanel"));
     EXPECT_EQ(manager().State, GameStates::Paused);
-    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(engine().clock().timeScale(), 0.0f);
     EXPECT_TRUE(dialogs().diaCalled);
     EXPECT_TRUE(GameDialogs_KT70::isGameOver);
 
@@ -114,7 +114,7 @@ TEST_F(GameplayFlow, TimeUpShowsTheFailurePanelWithoutTheGuard) {
     dialogs().Dia_TimesUp();
     EXPECT_TRUE(active("FailedPanel"));
     EXPECT_EQ(store().getInt(StoreKeys::InventoryStoredToLoad), 0);
-    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(engine().clock().timeScale(), 0.0f);
 }
 
 // In mission 0 at objective 1 or 2 the player respawns in place; anywhere else the scene reloads.
@@ -140,7 +140,7 @@ TEST_F(GameplayFlow, RestartAfterFailureRespawnsEarlyInMissionZeroAndReloadsOthe
         const Ref<Object> before(find("UICanvas"));
         manager().RestartOnFail();
         EXPECT_EQ(logCount("here"), c.respawn && c.progress == 1 ? 1 : 0);
-        EXPECT_EQ(Time::timeScale(), 1.0f);
+        EXPECT_EQ(engine().clock().timeScale(), 1.0f);
         engine().frame(1.0 / 60);
         EXPECT_EQ(static_cast<bool>(before), c.respawn);  // a reload replaces every object
         if (!c.respawn) continue;
@@ -167,7 +167,7 @@ TEST_F(GameplayFlow, AFailureAfterARespawnShowsTheFailurePanelAgain) {
     seconds(3.1);
     EXPECT_TRUE(active("FailedPanel"));
     EXPECT_EQ(manager().State, GameStates::Paused);
-    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(engine().clock().timeScale(), 0.0f);
 }
 
 TEST_F(GameplayFlow, SuccessDialogAdvancesAndSavesTheMissionAndRaisesTank1) {
@@ -195,7 +195,7 @@ TEST_F(GameplayFlow, SuccessDialogAdvancesAndSavesTheMissionAndRaisesTank1) {
         EXPECT_FALSE(active("PauseBtn"));
         EXPECT_FALSE(active("GameControls"));
         EXPECT_FALSE(GameDialogs_KT70::rateUsFlag);
-        EXPECT_EQ(Time::timeScale(), 0.0f);
+        EXPECT_EQ(engine().clock().timeScale(), 0.0f);
     }
 }
 
@@ -302,7 +302,7 @@ TEST_F(GameplayFlow, RestartAfterSuccessReplaysTheCompletedMission) {
     EXPECT_EQ(store().getInt(StoreKeys::CurrentMission), 4);
     manager().OnTapRestartAfterSuccess();
     EXPECT_EQ(store().getInt(StoreKeys::CurrentMission), 3);
-    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(engine().clock().timeScale(), 1.0f);
     engine().runFrames(2);  // the reload, then the new scene's start
     EXPECT_EQ(handler().currentLevel, 3);
     EXPECT_TRUE(active("Intro3"));
@@ -339,17 +339,17 @@ TEST_F(GameplayFlow, RestartAndMainMenuUnfreezeTime) {
     loadGameplay();
     startPlay(manager(), engine());
     store().setInt(StoreKeys::InventoryStoredToLoad, 1);
-    Time::setTimeScale(0);
+    engine().clock().setTimeScale(0);
     const Ref<Object> before(find("UICanvas"));
     manager().OnTapRestart();
-    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(engine().clock().timeScale(), 1.0f);
     EXPECT_EQ(store().getInt(StoreKeys::InventoryStoredToLoad), 0);
     engine().frame(1.0 / 60);
     EXPECT_FALSE(before);
 
-    Time::setTimeScale(0);
+    engine().clock().setTimeScale(0);
     manager().OnTapMain();
-    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(engine().clock().timeScale(), 1.0f);
 }
 
 TEST_F(GameplayFlow, QuittingStoresTheInventoryFlag) {
@@ -364,12 +364,12 @@ TEST_F(GameplayFlow, CloseAddsAndTutorial) {
     engine().frame(1.0 / 60);
     find("PauseBtn")->setActive(false);
     find("GameControls")->setActive(false);
-    Time::setTimeScale(0);
+    engine().clock().setTimeScale(0);
     manager().closeCAdds();
     EXPECT_FALSE(active("CAdd"));
     EXPECT_TRUE(active("GameControls"));
     EXPECT_TRUE(active("PauseBtn"));
-    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(engine().clock().timeScale(), 1.0f);
     manager().TutorialPlay();
     EXPECT_TRUE(active("Tutorial"));
 }
@@ -431,7 +431,7 @@ TEST_F(GameplayPresentation, DialogsPlayTheirSoundsAndStopTheMusicOnFailure) {
     markSounds();
     dialogs().Btn_Resume();
     EXPECT_TRUE(musicPlaying(camera));
-    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(engine().clock().timeScale(), 1.0f);
     dialogs().Dia_Paused();
     dialogs().Dia_Resume();
     dialogs().Btn_Main();
@@ -495,11 +495,11 @@ TEST_F(GameplayPresentation, SoundButtonsPauseAndResumeAllAudio) {
     loadGameplay();
     engine().frame(1.0 / 60);
     controller().musicBtnOn();
-    EXPECT_TRUE(AudioListener::pause());
+    EXPECT_TRUE(AudioListener::pause(engine()));
     EXPECT_FALSE(active("SoundOn"));
     EXPECT_TRUE(active("SoundOff"));
     controller().musicBtnOff();
-    EXPECT_FALSE(AudioListener::pause());
+    EXPECT_FALSE(AudioListener::pause(engine()));
     EXPECT_TRUE(active("SoundOn"));
     EXPECT_FALSE(active("SoundOff"));
 }

@@ -25,16 +25,16 @@ TEST(PlayButton, StartsPlayOnceAndLeavesTheScreen) {
     Log::setEcho(false);
     cbtest::registerGameplayTypes();
     const std::string assets = CELLBLOCK_SOURCE_DIR "/assets";
-    Assets::get().setRoot(assets);
     const fs::path data = fs::temp_directory_path() / ("cb_play_button_" + std::to_string(::getpid()));
     fs::remove_all(data);
     std::string error;
     Engine engine;
+    engine.assets().setRoot(assets);
     auto store = Store::open(data, &error);
     ASSERT_TRUE(store) << error;
     engine.setStore(std::move(store));
     installNullPresentation(engine);
-    engine.setBuildList(loadBuildList(assets, &error));
+    engine.setBuildList(loadBuildList(engine, assets, &error));
     ASSERT_TRUE(error.empty()) << error;
     // Mission 2 gives the player 1500 hit points when play starts.
     GlobalScripts::CurrLevelIndex = 2;

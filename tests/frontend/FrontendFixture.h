@@ -103,7 +103,7 @@ class FrontendTest : public ::testing::Test {
         engine_->setStore(std::move(s));
         cb::installNullPresentation(*engine_);
         cb::installTweens(*engine_);
-        cb::AudioListener::setPause(false);
+        cb::AudioListener::setPause(*engine_, false);
         cb::GlobalScripts::CurrLevelIndex = 4;
         cb::GlobalScripts::CurrPlayer = 0;
         cb::MainMenu::ads = false;
@@ -127,7 +127,7 @@ class FrontendTest : public ::testing::Test {
     static cb::SceneSource scene(const std::string& name, std::function<void(cb::Engine&)> build) {
         cb::SceneSource s;
         s.name = name;
-        s.prepare = [build](std::string*) { return cb::SceneSource::Builder(build); };
+        s.prepare = [build](cb::Engine&, std::string*) { return cb::SceneSource::Builder(build); };
         return s;
     }
 

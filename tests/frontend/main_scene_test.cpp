@@ -12,10 +12,10 @@ using MainScene = FrontendTest;
 
 TEST_F(MainScene, CreatedItCopiesTheSavedMissionAndLiftsTheMute) {
     store().setInt(StoreKeys::CurrentMission, 3);
-    AudioListener::setPause(true);
+    AudioListener::setPause(engine(), true);
     load(0);
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, 3);
-    EXPECT_FALSE(AudioListener::pause());
+    EXPECT_FALSE(AudioListener::pause(engine()));
     EXPECT_EQ(MainScene_PP::instance.get(), &menu());
 
     store().deleteAll();  // a first run: continue resumes mission 0
@@ -160,11 +160,11 @@ TEST_F(MainScene, PanelsOpenAndCloseWithAClick) {
 TEST_F(MainScene, TheSoundButtonMutesEverythingAndSwapsItsFaces) {
     load(0);
     menu().musicBtnOn();
-    EXPECT_TRUE(AudioListener::pause());
+    EXPECT_TRUE(AudioListener::pause(engine()));
     EXPECT_FALSE(active("UICanvas/SoundOn"));
     EXPECT_TRUE(active("UICanvas/SoundOff"));
     menu().musicBtnOff();
-    EXPECT_FALSE(AudioListener::pause());
+    EXPECT_FALSE(AudioListener::pause(engine()));
     EXPECT_TRUE(active("UICanvas/SoundOn"));
     EXPECT_FALSE(active("UICanvas/SoundOff"));
 }

@@ -127,14 +127,13 @@ TEST_F(MenuAnimation, WithoutTheEntranceOnlyTheLoadingCircleRuns) {
 
 TEST_F(MenuAnimation, TheLoadingCircleEmptiesAndRefillsTurningAndChangingColourAtEveryStep) {
     // The colours the circle draws: one for the held tween, then one at the end of every step.
-    Random::seed(7);
-    auto draw = [] {
-        const float r = Random::range(0.0f, 1.0f), g = Random::range(0.0f, 1.0f),
-                    b = Random::range(0.0f, 1.0f);
+    Random random(7);
+    auto draw = [&random] {
+        const float r = random.range(0.0f, 1.0f), g = random.range(0.0f, 1.0f), b = random.range(0.0f, 1.0f);
         return Color{r, g, b, 1};
     };
     const Color held = draw(), first = draw(), second = draw();
-    Random::seed(7);
+    engine().random().seed(7);
 
     loadEntrance(false, true);
     auto* circle = find("UICanvas/Circle")->getComponent<Image>();

@@ -146,7 +146,7 @@ TEST_F(Placer, PlacesACopyOfItsTemplateWhereItStands) {
         TemplateRef ref;
         ref.name = "Searchlight";
         ref.tpl = std::make_shared<CodeTemplate>(
-            [](Object* parent) { return Engine::current().createObject("Searchlight", parent); });
+            [](Engine& engine, Object* parent) { return engine.createObject("Searchlight", parent); });
         spot->addComponent<start>()->prefebnew = ref;
     };
     load(0);

@@ -60,11 +60,11 @@ TEST_F(FlowFade, TheFadeStandsStillWhileTimeIsFrozen) {
     engine().frame(0.25);
     engine().frame(0.25);
     ASSERT_FLOAT_EQ(fade().color.a, 0.5f);
-    Time::setTimeScale(0);
+    engine().clock().setTimeScale(0);
     for (int i = 0; i < 20; ++i) engine().frame(0.25);
     EXPECT_FLOAT_EQ(fade().color.a, 0.5f);
     EXPECT_TRUE(handler().fadeIn);
-    Time::setTimeScale(1);
+    engine().clock().setTimeScale(1);
     finishFade();
     EXPECT_EQ(handler().Progress, 1);
 }

@@ -155,11 +155,11 @@ TEST_F(FlowIntro, DontRotateGivesTheCameraEachStopsRotation) {
 
 TEST_F(FlowIntro, TheIntroWaitsWhileTimeIsFrozen) {
     loadFlow(0, 5, [](Engine& e, ObjectiveHandler&) { addIntro(e, 0, {1}, 1); });
-    Time::setTimeScale(0);
+    engine().clock().setTimeScale(0);
     for (int i = 0; i < 200; ++i) engine().frame(0.1);
     EXPECT_TRUE(active("Intro0"));
     EXPECT_FALSE(handler().Started);
-    Time::setTimeScale(1);
+    engine().clock().setTimeScale(1);
     seconds(1.1);
     EXPECT_FALSE(active("Intro0"));
     EXPECT_TRUE(handler().Started);

@@ -130,11 +130,11 @@ TEST_F(MissionSpine, StartShowsTheMissionIntroAndUnfreezesTime) {
     GlobalScripts::CurrLevelIndex = 3;
     loadGameplay();
     find("Intro2")->setActive(true);
-    Time::setTimeScale(0);
+    engine().clock().setTimeScale(0);
     engine().frame(1.0 / 60);
     EXPECT_FALSE(active("Intro2"));
     EXPECT_TRUE(active("Intro3"));
-    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(engine().clock().timeScale(), 1.0f);
 
     GlobalScripts::CurrLevelIndex = 0;
     loadGameplay();
@@ -276,10 +276,10 @@ TEST_F(MissionSpine, HealthRegeneratesUpToItsMaximumInGameTime) {
     health->regeneration = 6;
     seconds(1);
     EXPECT_NEAR(health->health, 106, 0.05);
-    Time::setTimeScale(0);
+    engine().clock().setTimeScale(0);
     seconds(1);
     EXPECT_NEAR(health->health, 106, 0.05);
-    Time::setTimeScale(1);
+    engine().clock().setTimeScale(1);
     seconds(3);
     EXPECT_FLOAT_EQ(health->health, 110);
 }

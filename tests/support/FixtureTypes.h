@@ -103,7 +103,7 @@ class FixtureProbe : public Component {
         Log::info(object().name() + " count " + std::to_string(count));
     }
     void Add(std::int32_t n) { count += n; }
-    void SetTimeScale(float scale) { Time::setTimeScale(scale); }
+    void SetTimeScale(float scale) { clock().setTimeScale(scale); }
     void SaveCount() { engine().store().setInt("FixtureCount", count); }
     void Spawn() {
         if (spawn) engine().instantiate(*spawn.get(), Vec3{}, Quat{});

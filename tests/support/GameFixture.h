@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/CharacterHooks.h"
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
 #include "core/GameDialogs_KT70.h"
@@ -35,6 +36,7 @@
 #include "platform/engine/Store.h"
 #include "platform/minimap/Minimap.h"
 #include "platform/minimap/MinimapTypes.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -47,6 +49,7 @@ namespace cbtest {
 // these scenes have no colliders).
 inline void registerGameplayTypes() {
     cb::registerEngineTypes();
+    cb::registerPhysicsTypes();
     cb::registerRenderTypes();
     cb::registerUiTypes();
     cb::registerAudioTypes();
@@ -79,8 +82,8 @@ inline cb::AssetRef<cb::AudioClip> clip(const std::string& name, float length = 
 
 // A copy source for spawned characters: a soldier carries an AI controller, a crate does not.
 inline std::shared_ptr<cb::Template> objectTemplate(const std::string& name, bool soldier) {
-    auto tpl = std::make_shared<cb::CodeTemplate>([name, soldier](cb::Object* parent) {
-        cb::Object* o = cb::Engine::current().createObject(name, parent);
+    auto tpl = std::make_shared<cb::CodeTemplate>([name, soldier](cb::Engine& e, cb::Object* parent) {
+        cb::Object* o = e.createObject(name, parent);
         if (soldier) {
             o->addComponent<cb::AIController>();
             o->addComponent<cb::CharacterMotor>();
@@ -204,7 +207,7 @@ class GameTest : public ::testing::Test {
         ASSERT_TRUE(s) << error;
         engine_->setStore(std::move(s));
         cb::installNullPresentation(*engine_);
-        cb::AudioListener::setPause(false);
+        cb::installCharacterHooks(*engine_);
         cb::GlobalScripts::CurrLevelIndex = 0;
         cb::GlobalScripts::CurrPlayer = 0;
         cb::GameDialogs_KT70::rateUsFlag = false;
@@ -226,7 +229,7 @@ class GameTest : public ::testing::Test {
     void loadScene(std::function<void(cb::Engine&)> build, const std::string& name = "gameplay") {
         cb::SceneSource source;
         source.name = name;
-        source.prepare = [build](std::string*) { return cb::SceneSource::Builder(build); };
+        source.prepare = [build](cb::Engine&, std::string*) { return cb::SceneSource::Builder(build); };
         ASSERT_TRUE(engine_->loadSceneNow(source));
     }
 

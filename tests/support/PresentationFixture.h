@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up for the presentation tests: types and loaders registered, the asset folder of the
-// repository, a quiet log, and small builders for UI objects.
+// Shared set-up for the presentation tests: types and loaders registered, a quiet log, the asset folder
+// of the repository for an engine, and small builders for UI objects.
 #include <gtest/gtest.h>
 
 #include "platform/anim/AnimTypes.h"
@@ -39,7 +39,12 @@ inline void presentationSetUp() {
     cb::registerAudioTypes();
     cb::registerAnimTypes();
     cb::registry().add<Recorder>("PresentationRecorder");
-    cb::Assets::get().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
+}
+
+// The same, with `engine` reading the repository's assets.
+inline void presentationSetUp(cb::Engine& engine) {
+    presentationSetUp();
+    engine.assets().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
 }
 
 inline const char* presentationData() {

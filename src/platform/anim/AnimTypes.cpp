@@ -16,10 +16,21 @@ void registerAnimTypes() {
                         {{"Default", 0}, {"Once", 1}, {"Loop", 2}, {"PingPong", 3}, {"ClampForever", 4}});
     r.add<Animator>("Animator");
     r.add<Animation>("Animation");
+    // The field tables of clip and controller files.
+    r.add<Keyframe>("Keyframe");
+    r.add<AnimationCurve>("AnimationCurve");
+    r.add<AnimationClip>("AnimationClip");
+    r.addEnum<AnimatorParameterType>("AnimatorParameterType",
+                                     {{"bool", 0}, {"float", 1}, {"int", 2}, {"trigger", 3}});
+    r.add<AnimatorParameter>("AnimatorParameter");
+    r.add<AnimatorCondition>("AnimatorCondition");
+    r.add<AnimatorTransition>("AnimatorTransition");
+    r.add<AnimatorStateInfo>("AnimatorStateInfo");
+    r.add<AnimatorLayer>("AnimatorLayer");
+    r.add<AnimatorController>("AnimatorController");
 
-    Assets& a = Assets::get();
-    a.addLoader(typeid(AnimationClip), loadAnimationClipAsset);
-    a.addLoader(typeid(AnimatorController), loadAnimatorControllerAsset);
+    Assets::addLoader(typeid(AnimationClip), loadAnimationClipAsset);
+    Assets::addLoader(typeid(AnimatorController), loadAnimatorControllerAsset);
 }
 
 }  // namespace cb

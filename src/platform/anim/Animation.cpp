@@ -39,7 +39,7 @@ void Animation::onEnable() {
 }
 
 void Animation::onFrame() {
-    advance(Time::deltaTime());
+    advance(clock().deltaTime());
 }
 
 AnimationState* Animation::state(std::string_view name) {

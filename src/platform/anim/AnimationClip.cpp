@@ -137,24 +137,11 @@ void AnimationClip::onRead(RecordRead& r) {
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::parse(const std::string& text, std::string* error) {
-    // The tables register themselves with the first file read.
-    static const bool registered = [] {
-        Registry& r = registry();
-        if (!r.findEnum(typeid(WrapMode))) {
-            r.addEnum<WrapMode>(
-                "WrapMode", {{"Default", 0}, {"Once", 1}, {"Loop", 2}, {"PingPong", 3}, {"ClampForever", 4}});
-        }
-        r.add<Keyframe>("Keyframe");
-        r.add<AnimationCurve>("AnimationCurve");
-        r.add<AnimationClip>("AnimationClip");
-        return true;
-    }();
-    (void)registered;
     return readAssetFile<AnimationClip>(text, error);
 }
 
-std::shared_ptr<Asset> loadAnimationClipAsset(const std::string& path, std::string* error) {
-    auto clip = Assets::get().parseFile(path, error, [](const std::string& text, std::string* why) {
+std::shared_ptr<Asset> loadAnimationClipAsset(Assets& assets, const std::string& path, std::string* error) {
+    auto clip = assets.parseFile(path, error, [](const std::string& text, std::string* why) {
         return AnimationClip::parse(text, why);
     });
     if (!clip) return nullptr;

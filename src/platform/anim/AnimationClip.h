@@ -54,6 +54,6 @@ class AnimationClip : public Asset {
     void onRead(RecordRead& r);
 };
 
-std::shared_ptr<Asset> loadAnimationClipAsset(const std::string& path, std::string* error);
+std::shared_ptr<Asset> loadAnimationClipAsset(Assets& assets, const std::string& path, std::string* error);
 
 }  // namespace cb

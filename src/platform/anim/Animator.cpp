@@ -27,7 +27,7 @@ void Animator::onEnable() {
 }
 
 void Animator::onFrame() {
-    advance(Time::deltaTime() * speed);
+    advance(clock().deltaTime() * speed);
 }
 
 float Animator::value(std::string_view name) const {

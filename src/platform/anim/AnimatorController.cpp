@@ -148,25 +148,12 @@ void AnimatorController::onRead(RecordRead& r) {
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string& text, std::string* error) {
-    // The tables register themselves with the first file read.
-    static const bool registered = [] {
-        Registry& r = registry();
-        r.addEnum<AnimatorParameterType>("AnimatorParameterType",
-                                         {{"bool", 0}, {"float", 1}, {"int", 2}, {"trigger", 3}});
-        r.add<AnimatorParameter>("AnimatorParameter");
-        r.add<AnimatorCondition>("AnimatorCondition");
-        r.add<AnimatorTransition>("AnimatorTransition");
-        r.add<AnimatorStateInfo>("AnimatorStateInfo");
-        r.add<AnimatorLayer>("AnimatorLayer");
-        r.add<AnimatorController>("AnimatorController");
-        return true;
-    }();
-    (void)registered;
     return readAssetFile<AnimatorController>(text, error);
 }
 
-std::shared_ptr<Asset> loadAnimatorControllerAsset(const std::string& path, std::string* error) {
-    return Assets::get().parseFile(path, error, [](const std::string& text, std::string* why) {
+std::shared_ptr<Asset> loadAnimatorControllerAsset(Assets& assets, const std::string& path,
+                                                   std::string* error) {
+    return assets.parseFile(path, error, [](const std::string& text, std::string* why) {
         return AnimatorController::parse(text, why);
     });
 }

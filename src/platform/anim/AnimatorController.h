@@ -85,6 +85,7 @@ class AnimatorController : public Asset {
     void onRead(RecordRead& r);
 };
 
-std::shared_ptr<Asset> loadAnimatorControllerAsset(const std::string& path, std::string* error);
+std::shared_ptr<Asset> loadAnimatorControllerAsset(Assets& assets, const std::string& path,
+                                                   std::string* error);
 
 }  // namespace cb

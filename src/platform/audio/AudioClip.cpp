@@ -129,8 +129,8 @@ std::shared_ptr<AudioClip> AudioClip::make(std::string name, float length) {
     return clip;
 }
 
-std::shared_ptr<Asset> loadAudioClipAsset(const std::string& path, std::string* error) {
-    return AudioClip::fromFile(Assets::get().file(path), error);
+std::shared_ptr<Asset> loadAudioClipAsset(Assets& assets, const std::string& path, std::string* error) {
+    return AudioClip::fromFile(assets.file(path), error);
 }
 
 }  // namespace cb

@@ -28,6 +28,6 @@ class AudioClip : public Asset {
     static std::shared_ptr<AudioClip> make(std::string name, float length);
 };
 
-std::shared_ptr<Asset> loadAudioClipAsset(const std::string& path, std::string* error);
+std::shared_ptr<Asset> loadAudioClipAsset(Assets& assets, const std::string& path, std::string* error);
 
 }  // namespace cb

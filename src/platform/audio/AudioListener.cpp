@@ -5,8 +5,10 @@
 namespace cb {
 
 namespace {
-bool gPaused = false;
-float gVolume = 1;
+struct AudioSettings {
+    bool paused = false;
+    float volume = 1;
+};
 }  // namespace
 
 void AudioListener::describe(Type<AudioListener>&) {}
@@ -17,22 +19,21 @@ void AudioListener::onDisable() {
     Roster<AudioListener>::remove(this);
 }
 
-bool AudioListener::pause() {
-    return gPaused;
+bool AudioListener::pause(const Engine& engine) {
+    return engine.context<AudioSettings>().paused;
 }
-void AudioListener::setPause(bool paused) {
-    gPaused = paused;
+void AudioListener::setPause(const Engine& engine, bool paused) {
+    engine.context<AudioSettings>().paused = paused;
 }
-float AudioListener::volume() {
-    return gVolume;
+float AudioListener::volume(const Engine& engine) {
+    return engine.context<AudioSettings>().volume;
 }
-void AudioListener::setVolume(float volume) {
-    gVolume = clamp01(volume);
+void AudioListener::setVolume(const Engine& engine, float volume) {
+    engine.context<AudioSettings>().volume = clamp01(volume);
 }
 
-AudioListener* AudioListener::active() {
-    if (!Engine::exists()) return nullptr;
-    const auto& list = Roster<AudioListener>::of(Engine::current());
+AudioListener* AudioListener::active(const Engine& engine) {
+    const auto& list = Roster<AudioListener>::of(engine);
     return list.empty() ? nullptr : list.front();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The ears of the scene (usually on the main camera): spatial sounds are heard from here. It also
-// holds the global audio pause, which every source obeys and which lasts across scene loads until
-// something lifts it, and the global volume.
+// holds the engine's global audio pause, which every source obeys and which lasts across scene loads
+// until something lifts it, and the global volume.
 #include "platform/engine/Engine.h"
 
 namespace cb {
@@ -12,12 +12,12 @@ class AudioListener : public Component {
     void onEnable() override;
     void onDisable() override;
 
-    static bool pause();
-    static void setPause(bool paused);
-    static float volume();
-    static void setVolume(float volume);
-    // The first enabled listener of the current engine, or null.
-    static AudioListener* active();
+    static bool pause(const Engine& engine);
+    static void setPause(const Engine& engine, bool paused);
+    static float volume(const Engine& engine);
+    static void setVolume(const Engine& engine, float volume);
+    // The engine's first enabled listener, or null.
+    static AudioListener* active(const Engine& engine);
 };
 
 }  // namespace cb

@@ -87,9 +87,10 @@ float AudioSource::time() const {
     return a && voice_ ? a->time(voice_) : 0;
 }
 
-void AudioSource::playClipAtPoint(const std::shared_ptr<AudioClip>& c, Vec3 position, float volume) {
-    if (!Engine::exists() || !c) return;
-    AudioSystem* a = AudioSystem::of(Engine::current());
+void AudioSource::playClipAtPoint(const Engine& engine, const std::shared_ptr<AudioClip>& c, Vec3 position,
+                                  float volume) {
+    if (!c) return;
+    AudioSystem* a = AudioSystem::of(engine);
     if (!a) return;
     AudioSystem::Play p;
     p.clip = c;

@@ -34,7 +34,8 @@ class AudioSource : public Component {
     float time() const;
 
     // A one-shot at a world point, heard as from there, not tied to any object.
-    static void playClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vec3 position, float volume = 1);
+    static void playClipAtPoint(const Engine& engine, const std::shared_ptr<AudioClip>& clip, Vec3 position,
+                                float volume = 1);
 
   private:
     AudioSystem::VoiceId voice_ = 0;

@@ -27,7 +27,7 @@ AudioSystem::~AudioSystem() {
 }
 
 bool AudioSystem::paused() const {
-    return AudioListener::pause() || focusPaused_;
+    return AudioListener::pause(engine()) || focusPaused_;
 }
 
 AudioSystem::Voice* AudioSystem::find(VoiceId id) {
@@ -42,10 +42,10 @@ const AudioSystem::Voice* AudioSystem::find(VoiceId id) const {
 }
 
 void AudioSystem::heard(const Voice& v, float* volume, float* pan) const {
-    *volume = v.volume * AudioListener::volume();
+    *volume = v.volume * AudioListener::volume(engine());
     *pan = 0;
     if (v.spatialBlend <= 0) return;
-    const AudioListener* listener = AudioListener::active();
+    const AudioListener* listener = AudioListener::active(engine());
     if (!listener) return;
     Vec3 at = v.position;
     if (v.hasSource) {
@@ -72,7 +72,7 @@ AudioSystem::VoiceId AudioSystem::start(const Play& p) {
     v.position = p.position;
     v.loop = p.loop;
     v.oneShot = p.oneShot;
-    v.startFrame = Engine::exists() ? Engine::current().time().frameCount : 0;
+    v.startFrame = engine().time().frameCount;
     float volume = 0, pan = 0;
     heard(v, &volume, &pan);
     v.device = device_->play(*v.clip, volume, pan, v.loop);
@@ -153,9 +153,8 @@ void AudioSystem::lateFrame() {
         for (const Voice& v : voices_) device_->setPaused(v.device, nowPaused || v.paused);
     }
     if (nowPaused) return;
-    const Engine& engine = Engine::current();
-    const float dt = engine.time().unscaledDeltaTime;
-    const long long frame = engine.time().frameCount;
+    const float dt = engine().time().unscaledDeltaTime;
+    const long long frame = engine().time().frameCount;
     for (std::size_t i = voices_.size(); i-- > 0;) {
         Voice& v = voices_[i];
         // A voice whose source is gone (destroyed without the usual calls) ends with it.

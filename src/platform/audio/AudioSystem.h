@@ -51,7 +51,7 @@ class AudioSystem : public Subsystem {
     float time(VoiceId voice) const;
     std::size_t voiceCount() const { return voices_.size(); }
 
-    // The global pause, from AudioListener::pause() or from losing focus.
+    // The global pause, from AudioListener::pause(engine) or from losing focus.
     bool paused() const;
     void setFocusPaused(bool paused) { focusPaused_ = paused; }
 

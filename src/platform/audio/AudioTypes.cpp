@@ -12,7 +12,7 @@ void registerAudioTypes() {
     done = true;
     registry().add<AudioSource>("AudioSource");
     registry().add<AudioListener>("AudioListener");
-    Assets::get().addLoader(typeid(AudioClip), loadAudioClipAsset);
+    Assets::addLoader(typeid(AudioClip), loadAudioClipAsset);
 }
 
 }  // namespace cb

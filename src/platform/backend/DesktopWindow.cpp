@@ -18,13 +18,6 @@
 namespace cb {
 
 namespace {
-constexpr float kDeadZone = 0.2f;
-
-float stick(Sint16 v) {
-    const float f = std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f);
-    return std::fabs(f) < kDeadZone ? 0.0f : f;
-}
-
 std::string stamp() {
     const std::time_t now = std::time(nullptr);
     char buf[32];
@@ -99,10 +92,17 @@ DesktopWindow::~DesktopWindow() {
 
 void DesktopWindow::updateSize() {
     SDL_GL_GetDrawableSize(window_, &width_, &height_);
-    Screen::setSize(width_, height_);
     float ddpi = 0;
-    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0)
-        Screen::setDpi(ddpi);
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0) dpi_ = ddpi;
+    if (attached()) {
+        Screen& screen = Screen::of(engine());
+        screen.setSize(width_, height_);
+        screen.setDpi(dpi_);
+    }
+}
+
+void DesktopWindow::added() {
+    updateSize();
 }
 
 void DesktopWindow::setFullscreen(bool on) {
@@ -110,7 +110,7 @@ void DesktopWindow::setFullscreen(bool on) {
     updateSize();
 }
 
-void DesktopWindow::controllerAdded(int deviceIndex) {
+void DesktopWindow::controllerAdded(int deviceIndex, Engine& engine) {
     if (!SDL_IsGameController(deviceIndex)) return;
     SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
     if (!c) return;
@@ -120,6 +120,7 @@ void DesktopWindow::controllerAdded(int deviceIndex) {
         return;
     }
     controllers_[id] = c;
+    engine.input().setControllerCount(static_cast<int>(controllers_.size()));
     Log::info(std::string("controller connected: ") +
               (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
 }
@@ -134,7 +135,10 @@ void DesktopWindow::controllerRemoved(int id, Engine& engine) {
         const Key k = keyFromController(static_cast<Uint8>(b));
         if (k != Key::None) engine.input().keyEvent(k, false);
     }
-    for (const char* axis : {"Horizontal", "Vertical", "Look X", "Look Y"}) engine.input().setAxis(axis, 0);
+    for (int axis = 0; axis < SDL_CONTROLLER_AXIS_MAX; ++axis) {
+        if (const char* name = controllerAxisName(static_cast<Uint8>(axis))) engine.input().setAxis(name, 0);
+    }
+    engine.input().setControllerCount(static_cast<int>(controllers_.size()));
     Log::info("controller disconnected");
 }
 
@@ -151,7 +155,6 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
         }
     }
     bool touchesChanged = false;
-    mouseDx_ = mouseDy_ = 0;
     int windowW = 1, windowH = 1;
     SDL_GetWindowSize(window_, &windowW, &windowH);
     const float sx = static_cast<float>(width_) / static_cast<float>(std::max(1, windowW));
@@ -196,16 +199,27 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
             }
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                in.pointerMoved(static_cast<float>(e.motion.x) * sx,
-                                static_cast<float>(windowH - e.motion.y) * sy);
-                mouseDx_ += static_cast<float>(e.motion.xrel);
-                mouseDy_ -= static_cast<float>(e.motion.yrel);
+                // A held pointer stays on the middle of the view, where the crosshair is.
+                if (!pointerHeld_) {
+                    in.pointerMoved(static_cast<float>(e.motion.x) * sx,
+                                    static_cast<float>(windowH - e.motion.y) * sy);
+                }
+                in.pointerDelta(static_cast<float>(e.motion.xrel) * sx,
+                                -static_cast<float>(e.motion.yrel) * sy);
                 break;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                const float notches = static_cast<float>(e.wheel.y);
+                in.scrolled(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+                break;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                in.pointerMoved(static_cast<float>(e.button.x) * sx,
-                                static_cast<float>(windowH - e.button.y) * sy);
+                if (!pointerHeld_) {
+                    in.pointerMoved(static_cast<float>(e.button.x) * sx,
+                                    static_cast<float>(windowH - e.button.y) * sy);
+                }
                 const Key k = e.button.button == SDL_BUTTON_LEFT     ? Key::Mouse0
                               : e.button.button == SDL_BUTTON_RIGHT  ? Key::Mouse1
                               : e.button.button == SDL_BUTTON_MIDDLE ? Key::Mouse2
@@ -236,7 +250,7 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED:
-                controllerAdded(e.cdevice.which);
+                controllerAdded(e.cdevice.which, engine);
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
                 controllerRemoved(e.cdevice.which, engine);
@@ -247,32 +261,15 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
                 if (k != Key::None) in.keyEvent(k, e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             }
-            case SDL_CONTROLLERAXISMOTION: {
-                const float v = stick(e.caxis.value);
-                switch (e.caxis.axis) {
-                    case SDL_CONTROLLER_AXIS_LEFTX:
-                        in.setAxis("Horizontal", v);
-                        break;
-                    case SDL_CONTROLLER_AXIS_LEFTY:
-                        in.setAxis("Vertical", -v);
-                        break;
-                    case SDL_CONTROLLER_AXIS_RIGHTX:
-                        in.setAxis("Look X", v);
-                        break;
-                    case SDL_CONTROLLER_AXIS_RIGHTY:
-                        in.setAxis("Look Y", -v);
-                        break;
-                    default:
-                        break;
-                }
+            case SDL_CONTROLLERAXISMOTION:
+                if (const char* name = controllerAxisName(e.caxis.axis))
+                    in.setAxis(name, controllerAxisValue(e.caxis.axis, e.caxis.value));
                 break;
-            }
             default:
                 break;
         }
     }
-    in.setAxis("Mouse X", mouseDx_ * 0.1f);
-    in.setAxis("Mouse Y", mouseDy_ * 0.1f);
+    holdPointer(in);
     if (touchesChanged || hadTouches) {
         std::vector<Touch> list;
         for (auto& [id, t] : touches_) list.push_back(t);
@@ -281,9 +278,19 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
     return open;
 }
 
+void DesktopWindow::holdPointer(Input& in) {
+    // Only a focused window may hold the pointer: grabbing it from another window would trap the user.
+    const bool focused = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    const bool want = in.pointerCaptured() && focused;
+    if (want == pointerHeld_) return;
+    if (SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) != 0) return;
+    pointerHeld_ = want;
+    if (want) in.pointerMoved(static_cast<float>(width_) / 2, static_cast<float>(height_) / 2);
+}
+
 void DesktopWindow::draw() {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
-    gl_->drawFrame(Engine::current(), width_, height_);
+    gl_->drawFrame(engine(), width_, height_);
     if (capture_ || !screenshot_.empty()) {
         captured_ = gl_->readPixels(width_, height_);
         capturedWidth_ = width_;

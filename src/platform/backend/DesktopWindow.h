@@ -3,8 +3,11 @@
 // the drawing hook, screenshots, and the pump that turns window and device events into the engine's
 // input — keyboard, mouse, touch (the mouse events SDL makes up from touches are dropped) and game
 // controllers from SDL's controller database, plugged in and out while running. Controller sticks set
-// the axes "Horizontal" and "Vertical" (left) and "Look X" / "Look Y" (right); mouse motion sets
-// "Mouse X" / "Mouse Y" per frame. Alt+Enter switches full screen; F12 writes a screenshot.
+// the axes "Horizontal" and "Vertical" (left) and "Look X" / "Look Y" (right), the triggers "Trigger
+// Left" / "Trigger Right"; mouse motion is the input's pointer delta, the wheel its scroll. While the
+// input asks for a captured pointer (mouse look) the focused window holds and hides it, and the input's
+// pointer stays on the middle of the view (where a click aims) until it is let go. Alt+Enter
+// switches full screen; F12 writes a screenshot.
 #include <map>
 #include <memory>
 #include <string>
@@ -42,17 +45,22 @@ class DesktopWindow : public Renderer {
     void captureNextFrame() override { capture_ = true; }
     const std::vector<std::uint8_t>& capturedFrame(int* width, int* height) const override;
 
+  protected:
+    void added() override;
+
   private:
     DesktopWindow() = default;
     void updateSize();
-    void controllerAdded(int deviceIndex);
+    void controllerAdded(int deviceIndex, Engine& engine);
     void controllerRemoved(int instanceId, Engine& engine);
+    void holdPointer(Input& in);
 
     DesktopOptions options_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<GlRenderer> gl_;
     int width_ = 0, height_ = 0;
+    float dpi_ = 96;
     bool fullscreen_ = false;
     std::string screenshot_;
     bool capture_ = false;
@@ -60,7 +68,7 @@ class DesktopWindow : public Renderer {
     int capturedWidth_ = 0, capturedHeight_ = 0;
     std::map<int, SDL_GameController*> controllers_;
     std::map<long long, Touch> touches_;
-    float mouseDx_ = 0, mouseDy_ = 0;
+    bool pointerHeld_ = false;
 };
 
 // Writes RGBA pixels (top row first) as a PNG; false when the file cannot be written.

@@ -385,7 +385,7 @@ void GlRenderer::drawFrame(const Engine& engine, int width, int height) {
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const std::vector<Camera*> cameras = Camera::allCameras();
+    const std::vector<Camera*> cameras = Camera::allCameras(engine);
     if (cameras.empty()) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -541,7 +541,7 @@ void GlRenderer::useLitProgram(const Engine& engine, const Mat4& viewProj) {
     glUniform1i(litLoc_[kMainTex], 0);
     glUniform1i(litLoc_[kEmissionMap], 1);
     glUniform1i(litLoc_[kDetail], 2);
-    const Color amb = RenderSettings::ambientLight;
+    const Color amb = RenderSettings::of(engine).ambientLight;
     glUniform3f(litLoc_[kAmbient], amb.r, amb.g, amb.b);
     setLights(engine);
 }

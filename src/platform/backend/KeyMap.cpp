@@ -1,5 +1,8 @@
 #include "platform/backend/KeyMap.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace cb {
 
 Key keyFromSdl(SDL_Keycode k) {
@@ -129,6 +132,42 @@ Key keyFromController(Uint8 b) {
             return Key::None;
     }
     return static_cast<Key>(static_cast<int>(Key::JoystickButton0) + n);
+}
+
+const char* controllerAxisName(Uint8 axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return "Horizontal";
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return "Vertical";
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            return "Look X";
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            return "Look Y";
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            return "Trigger Left";
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            return "Trigger Right";
+        default:
+            return nullptr;
+    }
+}
+
+float controllerAxisValue(Uint8 axis, Sint16 raw) {
+    // Worn sticks rest a little off centre; below this they read as centred.
+    constexpr float kDeadZone = 0.2f;
+    const float f = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            return std::max(f, 0.0f);
+        case SDL_CONTROLLER_AXIS_LEFTY:
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            // SDL counts down as positive; the game counts up.
+            return std::fabs(f) < kDeadZone ? 0.0f : -f;
+        default:
+            return std::fabs(f) < kDeadZone ? 0.0f : f;
+    }
 }
 
 }  // namespace cb

@@ -11,7 +11,7 @@
 namespace cb {
 
 void installNullPresentation(Engine& engine, const NullPresentationOptions& options) {
-    Screen::setSize(options.width, options.height);
+    Screen::of(engine).setSize(options.width, options.height);
     engine.addSubsystem(std::make_unique<UiSystem>());
     engine.addSubsystem(std::make_unique<AudioSystem>(std::make_unique<NullAudioDevice>()));
 }

@@ -3,7 +3,14 @@
 #include "platform/character/AIController.h"
 #include "platform/character/CharacterHealth.h"
 #include "platform/character/CharacterMotor.h"
+#include "platform/character/HitInfo.h"
+#include "platform/character/InputBinding.h"
 #include "platform/character/PlayerController.h"
+#include "platform/character/ThirdPersonCamera.h"
+#include "platform/character/TouchButton.h"
+#include "platform/character/TouchLookPad.h"
+#include "platform/character/TouchStick.h"
+#include "platform/character/Weapon.h"
 
 namespace cb {
 
@@ -12,10 +19,17 @@ void registerCharacterTypes() {
     if (done) return;
     done = true;
     Registry& r = registry();
-    r.add<CharacterMotor>("CharacterMotor");
+    r.add<HitInfo>("HitInfo");
+    r.add<InputBinding>("InputBinding");
+    r.add<Weapon>("Weapon");
     r.add<PlayerController>("PlayerController");
-    r.add<CharacterHealth>("CharacterHealth");
     r.add<AIController>("AIController");
+    r.add<CharacterMotor>("CharacterMotor");
+    r.add<ThirdPersonCamera>("ThirdPersonCamera");
+    r.add<CharacterHealth>("CharacterHealth");
+    r.add<TouchStick>("TouchStick");
+    r.add<TouchLookPad>("TouchLookPad");
+    r.add<TouchButton>("TouchButton");
 }
 
 }  // namespace cb

@@ -60,8 +60,8 @@ bool spawnDetached(const std::vector<std::string>& args, std::string* error) {
 }
 }  // namespace
 
-void Application::quit() {
-    if (Engine::exists()) Engine::current().quit();
+void Application::quit(Engine& engine) {
+    engine.quit();
 }
 
 bool Application::acceptableUrl(std::string_view url) {

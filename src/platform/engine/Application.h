@@ -7,10 +7,12 @@
 
 namespace cb {
 
+class Engine;
+
 class Application {
   public:
-    // Asks the running engine to stop after this frame.
-    static void quit();
+    // Asks the engine to stop after this frame.
+    static void quit(Engine& engine);
 
     // Opens an http: or https: address with the desktop's opener (xdg-open), started with an argument
     // vector, never through a shell, and never waiting for it. Anything else is refused with a log line.

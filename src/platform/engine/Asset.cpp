@@ -5,9 +5,19 @@
 
 namespace cb {
 
-Assets& Assets::get() {
-    static Assets assets;
-    return assets;
+namespace {
+std::unordered_map<std::type_index, Assets::Loader>& loaders() {
+    static std::unordered_map<std::type_index, Assets::Loader> l;
+    return l;
+}
+}  // namespace
+
+void Assets::addLoader(std::type_index type, Loader loader) {
+    loaders()[type] = std::move(loader);
+}
+
+bool Assets::hasLoader(std::type_index type) {
+    return loaders().count(type) != 0;
 }
 
 std::string Assets::file(const std::string& path) const {
@@ -40,13 +50,13 @@ std::string cacheKey(std::type_index type, const std::string& path) {
 std::shared_ptr<Asset> Assets::load(std::type_index type, const std::string& path, std::string* error) {
     const std::string key = cacheKey(type, path);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-    auto loader = loaders_.find(type);
-    if (loader == loaders_.end()) {
+    auto loader = loaders().find(type);
+    if (loader == loaders().end()) {
         if (error) *error = "no loader for this kind of asset";
         return nullptr;
     }
     std::string why;
-    std::shared_ptr<Asset> asset = loader->second(path, &why);
+    std::shared_ptr<Asset> asset = loader->second(*this, path, &why);
     if (!asset) {
         if (error) *error = why.empty() ? "cannot load" : why;
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
-// Assets (sounds, materials, textures, meshes, fonts) are shared, loaded once per path. Each asset kind
-// brings its own loader; the engine only caches and hands out.
+// Assets (sounds, materials, textures, meshes, fonts) are loaded once per path and engine, and shared
+// by everything in that engine (engine.assets()). Each asset kind brings its own loader, added once for
+// the whole program; an engine's Assets keeps its asset folder and what it has loaded.
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,16 +31,19 @@ struct AssetRef {
 
 class Assets {
   public:
-    using Loader = std::function<std::shared_ptr<Asset>(const std::string& path, std::string* error)>;
-    static Assets& get();
+    // Reads the asset at `path`; other assets it needs come through `assets`.
+    using Loader =
+        std::function<std::shared_ptr<Asset>(Assets& assets, const std::string& path, std::string* error)>;
+
+    // The program's loaders, one per kind of asset.
+    static void addLoader(std::type_index type, Loader loader);
+    static bool hasLoader(std::type_index type);
 
     void setRoot(std::string root) { root_ = std::move(root); }
     const std::string& root() const { return root_; }
     // Full file name of an asset path.
     std::string file(const std::string& path) const;
 
-    void addLoader(std::type_index type, Loader loader) { loaders_[type] = std::move(loader); }
-    bool hasLoader(std::type_index type) const { return loaders_.count(type) != 0; }
     // Loads (or returns the cached) asset; null with `error` set when it cannot.
     std::shared_ptr<Asset> load(std::type_index type, const std::string& path, std::string* error);
     template <class T>
@@ -64,7 +68,6 @@ class Assets {
 
   private:
     std::string root_;
-    std::unordered_map<std::type_index, Loader> loaders_;
     std::unordered_map<std::string, std::shared_ptr<Asset>> cache_;
 };
 

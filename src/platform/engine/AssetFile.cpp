@@ -19,6 +19,8 @@ namespace {
 // build more than once, and no reference to resolve once everything is known.
 class AssetReader {
   public:
+    explicit AssetReader(Assets* assets) : assets_(assets) {}
+
     void record(const JsonValue& j, const TypeInfo& type, void* dst, const JsonPath& at, bool root) {
         std::vector<std::string_view> given;
         if (type.asList) {
@@ -59,6 +61,8 @@ class AssetReader {
     }
 
   private:
+    Assets* assets_;
+
     static std::string keys(const TypeInfo& type) {
         std::string s;
         for (const Field& f : type.fields) s += (s.empty() ? "" : ", ") + f.name;
@@ -107,13 +111,13 @@ class AssetReader {
             case FieldKind::TemplateRef: {
                 auto* ref = static_cast<TemplateRef*>(dst);
                 ref->name.clear();
-                ref->tpl = readTemplateRef(j, at, &ref->name);
+                ref->tpl = readTemplateRef(j, at, nullptr, &ref->name);
                 break;
             }
             case FieldKind::AssetRef: {
                 std::string path;
                 std::shared_ptr<Asset> asset;
-                readAssetRef(j, t, at, AssetPaths::Bare, &path, &asset);
+                readAssetRef(j, t, at, AssetPaths::Bare, assets_, &path, &asset);
                 *t.assetPath(dst) = std::move(path);
                 t.setAsset(dst, std::move(asset));
                 break;
@@ -173,7 +177,7 @@ class AssetReader {
 
 }  // namespace
 
-bool readAssetFields(std::string text, const TypeInfo& type, void* out, std::string* error) {
+bool readAssetFields(std::string text, const TypeInfo& type, void* out, std::string* error, Assets* assets) {
     JsonDoc doc;
     std::string why;
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
@@ -185,7 +189,7 @@ bool readAssetFields(std::string text, const TypeInfo& type, void* out, std::str
         return false;
     }
     try {
-        AssetReader().record(doc.root(), type, out, JsonPath(), true);
+        AssetReader(assets).record(doc.root(), type, out, JsonPath(), true);
     } catch (const JsonFault& f) {
         *error = f.message();
         return false;

@@ -24,18 +24,20 @@ namespace cb {
 
 // Reads `text` into `out`, a fresh record of `type`. False with `error` = "/json/path: what is wrong"
 // (or "not a JSON object: line L, column C: what") when it cannot; `out` is then not to be used.
-bool readAssetFields(std::string text, const TypeInfo& type, void* out, std::string* error);
+// Asset paths in the file load into `assets` (kept as paths alone without it).
+bool readAssetFields(std::string text, const TypeInfo& type, void* out, std::string* error,
+                     Assets* assets = nullptr);
 
 // A fresh T read from `text` through T's registered field table; null with `error` set when the text
 // cannot be read.
 template <class T>
-std::shared_ptr<T> readAssetFile(std::string text, std::string* error) {
+std::shared_ptr<T> readAssetFile(std::string text, std::string* error, Assets* assets = nullptr) {
     std::string why;
     auto asset = std::make_shared<T>();
     const TypeInfo* type = registry().find<T>();
     if (!type)
         why = "no field table registered for this kind of asset";
-    else if (readAssetFields(std::move(text), *type, static_cast<void*>(asset.get()), &why))
+    else if (readAssetFields(std::move(text), *type, static_cast<void*>(asset.get()), &why, assets))
         return asset;
     if (error) *error = why;
     return nullptr;

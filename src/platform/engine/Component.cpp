@@ -6,6 +6,14 @@ namespace cb {
 
 Component::~Component() = default;
 
+Clock Component::clock() const {
+    return engine().clock();
+}
+
+Random& Component::random() const {
+    return engine().random();
+}
+
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

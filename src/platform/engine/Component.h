@@ -5,6 +5,7 @@
 // onDestroy at the end. A type receives per-frame calls only if it overrides them.
 #include <string_view>
 
+#include "platform/engine/Clock.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
@@ -12,6 +13,7 @@
 
 namespace cb {
 
+class Random;
 class TypeInfo;
 
 class Component : public Handled {
@@ -25,6 +27,9 @@ class Component : public Handled {
     Object* owner() const { return object_; }
     const TypeInfo& type() const { return *type_; }
     Engine& engine() const { return object_->engine(); }
+    // The engine's clock and random numbers, as game code uses them.
+    Clock clock() const;
+    Random& random() const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);

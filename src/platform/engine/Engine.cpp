@@ -1,7 +1,6 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/engine/Application.h"
@@ -9,14 +8,15 @@
 
 namespace cb {
 namespace {
-Engine* gCurrent = nullptr;
-constexpr double kTimeEpsilon = 1e-6;  // keeps sums of frame times from missing a due time by a hair
 enum { kPhysicsStep, kFrame, kLateFrame };
 }  // namespace
 
-Engine::Engine() : previous_(gCurrent) {
-    gCurrent = this;
+std::size_t detail::newContextSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1);
 }
+
+Engine::Engine() = default;
 
 Engine::~Engine() {
     std::vector<Object*> all;
@@ -29,20 +29,41 @@ Engine::~Engine() {
     }
     routines_.clear();
     subsystems_.clear();
-    if (gCurrent == this) gCurrent = previous_;
-}
-
-Engine& Engine::current() {
-    if (!gCurrent) throw std::logic_error("no engine is running");
-    return *gCurrent;
-}
-
-bool Engine::exists() {
-    return gCurrent != nullptr;
 }
 
 void Engine::addSubsystem(std::unique_ptr<Subsystem> s) {
+    Subsystem* raw = s.get();
+    raw->engine_ = this;
     subsystems_.push_back(std::move(s));
+    raw->added();
+}
+
+// ---- work from other threads ----------------------------------------------------------------------
+
+void Engine::postTo(RefBase target, std::function<void(Component&)> fn) {
+    std::lock_guard lock(postMutex_);
+    posted_.push_back({target, std::move(fn)});
+    hasPosted_.store(true, std::memory_order_release);
+}
+
+std::size_t Engine::pendingPosts() const {
+    std::lock_guard lock(postMutex_);
+    return posted_.size();
+}
+
+void Engine::runPosted() {
+    // Most frames have nothing posted; they skip the lock.
+    if (!hasPosted_.load(std::memory_order_acquire)) return;
+    std::vector<Posted> batch;
+    {
+        std::lock_guard lock(postMutex_);
+        batch.swap(posted_);
+        hasPosted_.store(false, std::memory_order_relaxed);
+    }
+    // Calls posted while these run (from here or elsewhere) wait for the next frame.
+    for (Posted& p : batch) {
+        if (auto* c = static_cast<Component*>(p.target.target()); c && !c->destroying_) p.fn(*c);
+    }
 }
 
 // ---- the frame ----------------------------------------------------------------------------------
@@ -52,7 +73,6 @@ void Engine::runFrames(int n, double frameSeconds) {
 }
 
 void Engine::frame(double realSeconds) {
-    gCurrent = this;
     const float dt =
         static_cast<float>(std::clamp(realSeconds, 0.0, static_cast<double>(time_.maximumDeltaTime)));
     time_.frameCount += 1;
@@ -62,6 +82,7 @@ void Engine::frame(double realSeconds) {
     time_.unscaledTime += dt;
 
     input_.beginFrame();
+    runPosted();
     runStarts();
 
     accumulator_ += time_.deltaTime;
@@ -243,118 +264,6 @@ void Engine::commit(Batch& batch) {
     }
     for (const RefBase& r : comps) {
         if (auto* c = static_cast<Component*>(r.target())) sync(c);
-    }
-}
-
-Object* Engine::instantiate(const Template& tpl, Object* parent) {
-    return copyTemplate(tpl, parent, nullptr, nullptr);
-}
-
-Object* Engine::instantiate(const Template& tpl, Vec3 position, Quat rotation, Object* parent) {
-    return copyTemplate(tpl, parent, &position, &rotation);
-}
-
-Object* Engine::copyTemplate(const Template& tpl, Object* parent, const Vec3* position,
-                             const Quat* rotation) {
-    Batch batch;
-    batches_.push_back(&batch);
-    Object* root = tpl.build(parent);
-    batches_.pop_back();
-    if (!root) {
-        std::vector<Object*> roots;
-        for (Object* o : batch.objects) {
-            if (!o->parent_ || o->parent_ == parent) roots.push_back(o);
-        }
-        destroyRoots(roots, /*callbacks=*/false);
-        Log::error("cannot copy template " + tpl.name);
-        return nullptr;
-    }
-    root->setName(root->name() + "(Clone)");
-    if (position) root->setPosition(*position);
-    if (rotation) root->setRotation(*rotation);
-    commit(batch);
-    return root;
-}
-
-Object* Engine::instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent) {
-    Batch batch;
-    batches_.push_back(&batch);
-    std::vector<std::pair<const Object*, Object*>> map;
-    Object* root = cloneTree(original, parent, map);
-    batches_.pop_back();
-    root->setName(original.name() + "(Clone)");
-    root->setPosition(position);
-    root->setRotation(rotation);
-    for (auto& [src, copy] : map) remapRefs(copy, map);
-    commit(batch);
-    return root;
-}
-
-Object* Engine::cloneTree(const Object& src, Object* parent,
-                          std::vector<std::pair<const Object*, Object*>>& map) {
-    Object* o = createObject(src.name(), parent);
-    o->tag_ = src.tag_;
-    o->layer_ = src.layer_;
-    o->activeSelf_ = src.activeSelf_;
-    o->localPosition_ = src.localPosition_;
-    o->localRotation_ = src.localRotation_;
-    o->localScale_ = src.localScale_;
-    map.emplace_back(&src, o);
-    for (Component* c : src.componentList_) {
-        if (!c->type().clone) {
-            Log::warning("cannot copy " + c->type().name + " of " + src.path());
-            continue;
-        }
-        std::unique_ptr<Component> copy(c->type().clone(*c));
-        copy->type_ = &c->type();
-        copy->enabled_ = c->enabled_;
-        o->attachComponent(std::move(copy));
-    }
-    for (Object* child : src.children_) cloneTree(*child, o, map);
-    return o;
-}
-
-namespace {
-// Calls `fn` for every object or component reference held in the value at `p`.
-void walkRefs(void* p, const FieldType& type, const std::function<void(RefBase&, bool isComponent)>& fn) {
-    switch (type.kind) {
-        case FieldKind::ObjectRef:
-            fn(*static_cast<RefBase*>(p), false);
-            break;
-        case FieldKind::ComponentRef:
-            fn(*static_cast<RefBase*>(p), true);
-            break;
-        case FieldKind::List:
-        case FieldKind::Array: {
-            const std::size_t n = type.size(p);
-            for (std::size_t i = 0; i < n; ++i) walkRefs(type.at(p, i), *type.element, fn);
-            break;
-        }
-        case FieldKind::Record:
-            if (const TypeInfo* r = type.recordType()) {
-                for (const Field& f : r->fields) walkRefs(f.in(p), *f.type, fn);
-            }
-            break;
-        default:
-            break;
-    }
-}
-}  // namespace
-
-void Engine::remapRefs(Object* copy, const std::vector<std::pair<const Object*, Object*>>& map) {
-    std::unordered_map<const Handled*, Handled*> to;
-    for (auto& [src, dst] : map) {
-        to[src] = dst;
-        const auto& sc = src->componentList_;
-        const auto& dc = dst->componentList_;
-        for (std::size_t i = 0; i < sc.size() && i < dc.size(); ++i) to[sc[i]] = dc[i];
-    }
-    for (Component* c : copy->componentList_) {
-        for (const Field& f : c->type().fields) {
-            walkRefs(f.in(static_cast<void*>(c)), *f.type, [&](RefBase& ref, bool) {
-                if (auto it = to.find(ref.target()); it != to.end()) ref.assign(it->second);
-            });
-        }
     }
 }
 
@@ -570,7 +479,7 @@ std::vector<Object*> Engine::roots() const {
     return out;
 }
 
-// ---- scheduled calls, routines, messages ----------------------------------------------------------
+// ---- scheduled calls and messages (routines: Routine.cpp, copies: Template.cpp) --------------------
 
 bool Engine::invoke(Component* target, std::string_view opName, float seconds, Value arg) {
     if (!target) return false;
@@ -601,105 +510,6 @@ void Engine::runInvokes() {
         }
     }
     for (Invoke& call : notYet) invokes_.push(std::move(call));
-}
-
-void Engine::startRoutine(Component* owner, Routine routine) {
-    if (!owner || !routine) return;
-    if (!owner->object().activeInHierarchy()) {
-        Log::warning("routine not started: " + owner->object().path() + " is inactive");
-        return;
-    }
-    Routine::Handle h = routine.release();
-    routines_.push_back({RefBase(owner), h, time_.frameCount});
-    advance(h);
-}
-
-void Engine::advance(Routine::Handle h) {
-    h.resume();
-    // An awaited routine runs at once up to its own first wait.
-    while (!h.done() && h.promise().wait == Routine::WaitKind::Child && h.promise().child &&
-           !h.promise().childStarted) {
-        h.promise().childStarted = true;
-        Routine::Handle child = h.promise().child;
-        advance(child);
-        if (!child.done()) break;
-        child.destroy();
-        h.promise().child = {};
-        h.promise().wait = Routine::WaitKind::None;
-        h.resume();
-    }
-}
-
-bool Engine::ready(Routine::promise_type& p) const {
-    switch (p.wait) {
-        case Routine::WaitKind::None:
-            return true;
-        case Routine::WaitKind::Seconds:
-            return time_.frameCount > p.frame && time_.time + kTimeEpsilon >= p.until;
-        case Routine::WaitKind::Realtime:
-            return time_.frameCount > p.frame && time_.unscaledTime + kTimeEpsilon >= p.until;
-        case Routine::WaitKind::Frame:
-            return time_.frameCount > p.frame;
-        case Routine::WaitKind::Until:
-            return p.condition && p.condition();
-        case Routine::WaitKind::Child:
-            return false;
-    }
-    return false;
-}
-
-bool Engine::stepRoutine(Routine::Handle h) {
-    if (h.done()) return true;
-    auto& p = h.promise();
-    if (p.wait == Routine::WaitKind::Child && p.child) {
-        if (!stepRoutine(p.child)) return false;
-        p.child.destroy();
-        p.child = {};
-        p.wait = Routine::WaitKind::None;
-    } else if (!ready(p)) {
-        return false;
-    }
-    p.wait = Routine::WaitKind::None;
-    advance(h);
-    return h.done();
-}
-
-void Engine::runRoutines() {
-    const std::size_t n = routines_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        // Read afresh: a step may start routines and grow the list.
-        if (!routines_[i].handle || routines_[i].startFrame >= time_.frameCount) continue;
-        auto* owner = static_cast<Component*>(routines_[i].owner.target());
-        if (!owner || owner->destroying_) {
-            routines_[i].owner.reset();
-            continue;
-        }
-        if (stepRoutine(routines_[i].handle)) routines_[i].owner.reset();
-    }
-    sweepRoutines();
-}
-
-void Engine::stopAllRoutines(Component* owner) {
-    for (RoutineEntry& r : routines_) {
-        if (r.owner.target() == owner) r.owner.reset();
-    }
-}
-
-void Engine::sweepRoutines() {
-    // Frames are freed here, never while one of them may be running.
-    if (sweeping_) return;
-    sweeping_ = true;
-    std::vector<RoutineEntry> keep;
-    std::vector<Routine::Handle> dead;
-    for (RoutineEntry& r : routines_) {
-        if (r.owner.target())
-            keep.push_back(r);
-        else if (r.handle)
-            dead.push_back(r.handle);
-    }
-    routines_.swap(keep);
-    for (Routine::Handle h : dead) h.destroy();
-    sweeping_ = false;
 }
 
 int Engine::sendMessage(Object* target, std::string_view op, const Value& arg) {
@@ -798,7 +608,7 @@ bool Engine::loadSceneNow(int buildIndex) {
 
 bool Engine::loadSceneNow(const SceneSource& source, int index) {
     std::string error;
-    SceneSource::Builder builder = source.prepare ? source.prepare(&error) : SceneSource::Builder();
+    SceneSource::Builder builder = source.prepare ? source.prepare(*this, &error) : SceneSource::Builder();
     if (!builder) {
         sceneLoadError_ = error.empty() ? "scene " + source.name + " cannot load" : error;
         ++sceneLoadFailures_;

@@ -1,22 +1,34 @@
 #pragma once
 // The runtime: owns the objects, runs the frame, keeps time, scheduled calls, routines and scenes.
 //
-// One frame: read input -> start calls of components enabled since last frame -> fixed steps (per
-// 0.02 s of scaled time: onPhysicsStep, then each subsystem's fixed step, e.g. physics and its events)
-// -> onFrame -> due scheduled calls and routines -> onLateFrame -> subsystems' late frame -> deferred
-// destroys -> a pending scene load -> draw.
+// One frame: read input -> posted calls (work handed over from other threads) -> start calls of
+// components enabled since last frame -> fixed steps (per 0.02 s of scaled time: onPhysicsStep, then
+// each subsystem's fixed step, e.g. physics and its events) -> onFrame -> due scheduled calls and
+// routines -> onLateFrame -> subsystems' late frame -> deferred destroys -> a pending scene load -> draw.
+//
+// Everything one run holds lives on its engine: the handle table, time, random numbers, templates and
+// assets, the subsystems, and the context the packages keep per engine (rosters, settings). Components
+// reach it through engine(). Two engines in one process see nothing of each other; what they share is
+// the program's own tables (types, names, layers, asset loaders) and the log.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <queue>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "platform/engine/Asset.h"
+#include "platform/engine/Clock.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Template.h"
@@ -34,27 +46,42 @@ class Subsystem {
     virtual void lateFrame() {}
     virtual void draw() {}
     virtual void sceneUnloaded() {}
+
+    // The engine it was added to; set before added() is called.
+    Engine& engine() const { return *engine_; }
+    bool attached() const { return engine_ != nullptr; }
+
+  protected:
+    virtual void added() {}
+
+  private:
+    friend class Engine;
+    Engine* engine_ = nullptr;
 };
+
+namespace detail {
+struct ContextItem {
+    virtual ~ContextItem() = default;
+};
+template <class T>
+struct ContextOf final : ContextItem {
+    T value;
+};
+std::size_t newContextSlot();
+// A number per type, the same for every engine.
+template <class T>
+std::size_t contextSlot() {
+    static const std::size_t slot = newContextSlot();
+    return slot;
+}
+}  // namespace detail
 
 // A scene in the build list. `prepare` checks everything that can fail (file, JSON, types, references)
 // and returns the builder; only a scene that prepared cleanly replaces the current one.
 struct SceneSource {
     using Builder = std::function<void(Engine&)>;
     std::string name;
-    std::function<Builder(std::string* error)> prepare;
-};
-
-struct TimeState {
-    double time = 0;  // game time, scaled
-    double unscaledTime = 0;
-    double fixedTime = 0;
-    float deltaTime = 0;
-    float unscaledDeltaTime = 0;
-    float timeScale = 1;
-    float fixedDeltaTime = 0.02f;
-    float maximumDeltaTime = 1.0f / 3.0f;
-    long long frameCount = 0;
-    bool inFixedStep = false;
+    std::function<Builder(Engine& engine, std::string* error)> prepare;
 };
 
 class Engine {
@@ -64,16 +91,14 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine that game code and the static helpers (Time, Scene) talk to: the last one made.
-    static Engine& current();
-    static bool exists();
-
     // ---- running ----
     // Runs one frame of `realSeconds` of wall time (capped at maximumDeltaTime).
     void frame(double realSeconds);
     void runFrames(int n, double frameSeconds = 1.0 / 60.0);
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
+    // The same time as game code reads it (what a component's clock() gives).
+    Clock clock() { return Clock(time_); }
     Input& input() { return input_; }
     void addSubsystem(std::unique_ptr<Subsystem> s);
     template <class S>
@@ -83,6 +108,24 @@ class Engine {
         }
         return nullptr;
     }
+
+    // ---- this engine's own state ----
+    HandleTable& handles() { return handles_; }
+    Random& random() { return random_; }
+    Templates& templates() { return templates_; }
+    Assets& assets() { return assets_; }
+    // This engine's T, made on first use and destroyed with the engine after its objects: what a
+    // package keeps per engine without the engine knowing the package (rosters, settings).
+    template <class T>
+    T& context() const;
+
+    // ---- work from other threads ----
+    // Thread-safe: queues `fn` to run on the main thread in a later frame, right after input is read
+    // (frozen time or not), in the order posted. It is dropped if `target` is gone by then. Take the
+    // reference on the main thread and keep a copy for the thread; stop posting before the engine goes.
+    template <class T>
+    void post(const Ref<T>& target, std::type_identity_t<std::function<void(T&)>> fn);
+    std::size_t pendingPosts() const;
 
     // ---- objects ----
     Object* createObject(std::string name, Object* parent = nullptr);
@@ -160,6 +203,13 @@ class Engine {
     void objectActivationChanged(Object* root);
 
   private:
+    // Keeps sums of frame times from missing a due time by a hair.
+    static constexpr double kTimeEpsilon = 1e-6;
+
+    struct Posted {
+        RefBase target;
+        std::function<void(Component&)> fn;
+    };
     struct Invoke {
         double due;
         std::uint64_t seq;
@@ -189,6 +239,8 @@ class Engine {
         std::vector<Object*> objects;
     };
 
+    void postTo(RefBase target, std::function<void(Component&)> fn);
+    void runPosted();
     void runStarts();
     void dispatch(int which);
     void runInvokes();
@@ -216,6 +268,13 @@ class Engine {
         static const Value none;
         return none;
     }
+
+    // First, so it closes last: every object and component gives its handle back before.
+    HandleTable handles_;
+    mutable std::vector<std::unique_ptr<detail::ContextItem>> context_;
+    Random random_;
+    Templates templates_;
+    Assets assets_;
 
     TimeState time_;
     double accumulator_ = 0;
@@ -248,22 +307,10 @@ class Engine {
 
     bool quitRequested_ = false;
     std::unique_ptr<Store> store_;
-    Engine* previous_ = nullptr;
-};
 
-// Static helpers over the current engine, for game code.
-struct Time {
-    static float deltaTime() {
-        const TimeState& t = Engine::current().time();
-        return t.inFixedStep ? t.fixedDeltaTime * t.timeScale : t.deltaTime;
-    }
-    static float unscaledDeltaTime() { return Engine::current().time().unscaledDeltaTime; }
-    static float time() { return static_cast<float>(Engine::current().time().time); }
-    static float unscaledTime() { return static_cast<float>(Engine::current().time().unscaledTime); }
-    static float timeScale() { return Engine::current().time().timeScale; }
-    static void setTimeScale(float s) { Engine::current().time().timeScale = s < 0 ? 0 : s; }
-    static float fixedDeltaTime() { return Engine::current().time().fixedDeltaTime; }
-    static long long frameCount() { return Engine::current().time().frameCount; }
+    mutable std::mutex postMutex_;
+    std::vector<Posted> posted_;
+    std::atomic<bool> hasPosted_{false};
 };
 
 // ---- templates needing the engine ----
@@ -276,6 +323,21 @@ T* Object::addComponent(A&&... args) {
     static_cast<Component*>(raw)->type_ = &type;
     attachComponent(std::move(owned));
     return raw;
+}
+
+template <class T>
+T& Engine::context() const {
+    const std::size_t slot = detail::contextSlot<T>();
+    if (slot >= context_.size()) context_.resize(slot + 1);
+    std::unique_ptr<detail::ContextItem>& item = context_[slot];
+    if (!item) item = std::make_unique<detail::ContextOf<T>>();
+    return static_cast<detail::ContextOf<T>*>(item.get())->value;
+}
+
+template <class T>
+void Engine::post(const Ref<T>& target, std::type_identity_t<std::function<void(T&)>> fn) {
+    static_assert(std::is_base_of_v<Component, T>, "post targets a component");
+    postTo(target, [fn = std::move(fn)](Component& c) { fn(static_cast<T&>(c)); });
 }
 
 template <class T>

@@ -131,6 +131,7 @@ void Input::reset() {
 void Input::beginFrame() {
     down_.reset();
     up_.reset();
+    deltaX_ = deltaY_ = scroll_ = 0;
     // A press's release waits one frame so the key reads as down for a whole frame.
     std::vector<Event> events;
     events.swap(queue_);
@@ -153,6 +154,13 @@ void Input::beginFrame() {
                 pointerX_ = e.x;
                 pointerY_ = e.y;
                 break;
+            case Event::Delta:
+                deltaX_ += e.x;
+                deltaY_ += e.y;
+                break;
+            case Event::Scroll:
+                scroll_ += e.y;
+                break;
             case Event::Touches:
                 touches_ = std::move(e.touches);
                 break;
@@ -160,9 +168,16 @@ void Input::beginFrame() {
     }
 }
 
+float Input::deviceAxis(std::string_view name) const {
+    if (auto it = axes_.find(std::string(name)); it != axes_.end()) return it->second;
+    if (name == "Mouse X") return deltaX_ * 0.1f;
+    if (name == "Mouse Y") return deltaY_ * 0.1f;
+    if (name == "Mouse ScrollWheel") return scroll_;
+    return 0;
+}
+
 float Input::axis(std::string_view name) const {
-    float device = 0;
-    if (auto it = axes_.find(std::string(name)); it != axes_.end()) device = it->second;
+    const float device = deviceAxis(name);
     float keys = 0;
     if (name == "Horizontal") {
         keys = static_cast<float>((held(Key::D) || held(Key::RightArrow)) -

@@ -156,12 +156,31 @@ class Input {
     int touchCount() const { return static_cast<int>(touches_.size()); }
     // Named axes in -1..1 ("Horizontal", "Vertical", "Mouse X", ...): set by a device, or derived from keys.
     float axis(std::string_view name) const;
+    // What a device (or a scenario, or an on-screen control) set the axis to; keys play no part. "Mouse X"
+    // and "Mouse Y" are this frame's pointer movement in tenths of a pixel, "Mouse ScrollWheel" the
+    // wheel's turn, unless a device set them.
+    float deviceAxis(std::string_view name) const;
+    // How far the pointer moved this frame, in pixels (up and right positive), captured or not.
+    float pointerDeltaX() const { return deltaX_; }
+    float pointerDeltaY() const { return deltaY_; }
+    // Wheel notches turned this frame (away from the player positive).
+    float scrollDelta() const { return scroll_; }
+    // Mouse look asks for the pointer to be held and hidden; the window backend honours the request.
+    bool pointerCaptured() const { return captured_; }
+    void setPointerCaptured(bool captured) { captured_ = captured; }
+    // A game controller is plugged in (its sticks and triggers are axes, its buttons JoystickButton keys).
+    bool controllerConnected() const { return controllers_ > 0; }
+    int controllerCount() const { return controllers_; }
+    void setControllerCount(int n) { controllers_ = n < 0 ? 0 : n; }
 
     // Feeding: events queue up and take effect at the start of the next frame.
     void keyEvent(Key k, bool pressed) { queue_.push_back({Event::KeyChange, k, pressed, 0, 0, {}}); }
     // Down on the next frame, up on the one after: a key press as a scenario step means it.
     void press(Key k);
     void pointerMoved(float x, float y) { queue_.push_back({Event::Pointer, Key::None, false, x, y, {}}); }
+    // Relative pointer movement (also while captured, when the position stands still).
+    void pointerDelta(float dx, float dy) { queue_.push_back({Event::Delta, Key::None, false, dx, dy, {}}); }
+    void scrolled(float notches) { queue_.push_back({Event::Scroll, Key::None, false, 0, notches, {}}); }
     void setTouches(std::vector<Touch> touches) {
         queue_.push_back({Event::Touches, Key::None, false, 0, 0, std::move(touches)});
     }
@@ -174,7 +193,7 @@ class Input {
 
   private:
     struct Event {
-        enum Type { KeyChange, Pointer, Touches } type;
+        enum Type { KeyChange, Pointer, Delta, Scroll, Touches } type;
         Key key;
         bool pressed;
         float x, y;
@@ -185,6 +204,9 @@ class Input {
 
     std::bitset<kKeyCount> held_, down_, up_;
     float pointerX_ = 0, pointerY_ = 0;
+    float deltaX_ = 0, deltaY_ = 0, scroll_ = 0;
+    bool captured_ = false;
+    int controllers_ = 0;
     std::vector<Touch> touches_;
     std::unordered_map<std::string, float> axes_;
     std::vector<Event> queue_, later_;

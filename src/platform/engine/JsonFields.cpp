@@ -185,18 +185,20 @@ int readEnum(const JsonValue& j, const FieldType& t, const JsonPath& at) {
     return v;
 }
 
-std::shared_ptr<const Template> readTemplateRef(const JsonValue& j, const JsonPath& at, std::string* name) {
+std::shared_ptr<const Template> readTemplateRef(const JsonValue& j, const JsonPath& at, Templates* templates,
+                                                std::string* name) {
     if (j.isNull()) return nullptr;
     if (!j.isString() || !j.str().starts_with("template:")) expectedAt(at, "\"template:Name\" or null", j);
     *name = std::string(j.str().substr(9));
     std::string error;
-    std::shared_ptr<const Template> tpl = Templates::get().find(*name, &error);
+    if (!templates) failAt(at, "templates cannot be named here");
+    std::shared_ptr<const Template> tpl = templates->find(*name, &error);
     if (!tpl) failAt(at, "template " + *name + ": " + error);
     return tpl;
 }
 
 bool readAssetRef(const JsonValue& j, const FieldType& t, const JsonPath& at, AssetPaths style,
-                  std::string* path, std::shared_ptr<Asset>* asset) {
+                  Assets* assets, std::string* path, std::shared_ptr<Asset>* asset) {
     if (j.isNull()) return false;
     const bool marked = style == AssetPaths::Marked;
     if (marked) {
@@ -210,8 +212,7 @@ bool readAssetRef(const JsonValue& j, const FieldType& t, const JsonPath& at, As
         failAt(at, marked ? "asset path " + inQuotes(*path) + " must stay inside the asset folder"
                           : "the path must stay inside the asset folder");
     }
-    Assets& assets = Assets::get();
-    if (!assets.hasLoader(t.cpp)) {
+    if (!Assets::hasLoader(t.cpp)) {
         // That kind of asset has no loader yet (headless builds, tools): keep the path, say so once.
         static std::set<std::type_index> warned;
         if (warned.insert(t.cpp).second) {
@@ -220,8 +221,9 @@ bool readAssetRef(const JsonValue& j, const FieldType& t, const JsonPath& at, As
         }
         return true;
     }
+    if (!assets) return true;
     std::string error;
-    *asset = assets.load(t.cpp, *path, &error);
+    *asset = assets->load(t.cpp, *path, &error);
     if (!*asset) {
         // Asset files name themselves in their own messages; say the path once.
         const bool named = error.starts_with(*path + ": ");

@@ -63,16 +63,19 @@ std::uint32_t readLayerMask(const JsonValue& j, const JsonPath& at);       // a 
 Key readKey(const JsonValue& j, const JsonPath& at);                       // a key name or number
 int readEnum(const JsonValue& j, const FieldType& t, const JsonPath& at);  // a value name or number
 
-// "template:Name", found (and read, for template files) now; null for a JSON null.
-std::shared_ptr<const Template> readTemplateRef(const JsonValue& j, const JsonPath& at, std::string* name);
+// "template:Name", found (and read, for template files) now among `templates`; null for a JSON null.
+// Without templates (asset files) a template is refused.
+std::shared_ptr<const Template> readTemplateRef(const JsonValue& j, const JsonPath& at, Templates* templates,
+                                                std::string* name);
 
 // Scene files mark asset paths ("asset:sounds/click.wav"); asset files name them bare, in fields that
 // can hold nothing else ("textures/brick.png"). Each words its refusals as it always has.
 enum class AssetPaths { Marked, Bare };
 // An asset path checked to stay inside the asset folder and loaded through Assets. False for a JSON
-// null. A kind of asset with no loader (headless builds, tools) keeps its path and `asset` stays null.
+// null. A kind of asset with no loader (headless builds, tools), or no `assets` to load it into, keeps
+// its path and `asset` stays null.
 bool readAssetRef(const JsonValue& j, const FieldType& t, const JsonPath& at, AssetPaths style,
-                  std::string* path, std::shared_ptr<Asset>* asset);
+                  Assets* assets, std::string* path, std::shared_ptr<Asset>* asset);
 
 // Any scalar, or null. "#id" is a reference to an object of the file: `reference` is set and the value
 // left empty for the caller to resolve. "##x" is the text "#x".

@@ -1,10 +1,12 @@
 #include "platform/engine/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace cb {
 namespace {
 struct LogState {
+    std::mutex mutex;
     std::vector<LogLine> lines;
     bool echo = true;
     std::size_t capacity = 200000;
@@ -28,6 +30,7 @@ const char* prefix(LogLevel level) {
 
 void Log::write(LogLevel level, std::string_view text) {
     LogState& s = state();
+    std::lock_guard lock(s.mutex);
     if (s.echo) {
         std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
     }
@@ -43,23 +46,32 @@ const std::vector<LogLine>& Log::lines() {
     return state().lines;
 }
 void Log::clear() {
-    state().dropped += state().lines.size();
-    state().lines.clear();
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.dropped += s.lines.size();
+    s.lines.clear();
 }
 std::size_t Log::written() {
-    return state().dropped + state().lines.size();
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.dropped + s.lines.size();
 }
 std::vector<LogLine> Log::since(std::size_t mark) {
-    const LogState& s = state();
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
     const std::size_t first = mark > s.dropped ? mark - s.dropped : 0;
     if (first >= s.lines.size()) return {};
     return {s.lines.begin() + static_cast<std::ptrdiff_t>(first), s.lines.end()};
 }
 void Log::setEcho(bool echo) {
-    state().echo = echo;
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.echo = echo;
 }
 void Log::setCapacity(std::size_t lines) {
-    state().capacity = lines < 2 ? 2 : lines;
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.capacity = lines < 2 ? 2 : lines;
 }
 
 }  // namespace cb

@@ -1,6 +1,7 @@
 #pragma once
 // The game's log: one line per call, to stderr and to an in-memory buffer that tests and the scenario
-// console read back.
+// console read back. There is one log for the program, not one per engine: the loaders and the registry
+// write to it with no engine at hand, and lines go to the one stderr anyway. Any thread may write.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,7 +23,8 @@ class Log {
     static void error(std::string_view text) { write(LogLevel::Error, text); }
     static void write(LogLevel level, std::string_view text);
 
-    // Everything logged since start (or the last clear), oldest first.
+    // Everything logged since start (or the last clear), oldest first; for tests, while nothing else
+    // writes.
     static const std::vector<LogLine>& lines();
     // Lines written since start, counting those dropped from the front: a mark that survives trimming.
     static std::size_t written();

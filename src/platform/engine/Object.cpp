@@ -7,7 +7,7 @@
 namespace cb {
 
 Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
-    acquireHandle();
+    acquireHandle(engine.handles());
 }
 
 Object::~Object() = default;
@@ -188,7 +188,7 @@ Component* Object::addComponent(const TypeInfo& type) {
 void Object::attachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
-    raw->acquireHandle();
+    raw->acquireHandle(engine_->handles());
     components_.push_back(std::move(c));
     componentList_.push_back(raw);
     engine_->componentAdded(raw);

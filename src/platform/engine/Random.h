@@ -1,5 +1,6 @@
 #pragma once
-// The game's one random generator, seeded from the command line (--seed) so runs repeat.
+// The random numbers of one engine (a component's random()), seeded from the command line (--seed) so
+// runs repeat. Every engine starts from the same default seed.
 #include <cstdint>
 #include <random>
 
@@ -7,24 +8,24 @@ namespace cb {
 
 class Random {
   public:
-    static void seed(std::uint64_t s) { gen().seed(s); }
+    static constexpr std::uint64_t defaultSeed = 20261223u;
+
+    explicit Random(std::uint64_t s = defaultSeed) : gen_(s) {}
+    void seed(std::uint64_t s) { gen_.seed(s); }
     // A float in [min, max].
-    static float range(float min, float max) {
+    float range(float min, float max) {
         if (max <= min) return min;
-        return std::uniform_real_distribution<float>(min, max)(gen());
+        return std::uniform_real_distribution<float>(min, max)(gen_);
     }
     // An int in [min, max): the upper end is excluded, as list indices want.
-    static int range(int min, int max) {
+    int range(int min, int max) {
         if (max <= min) return min;
-        return std::uniform_int_distribution<int>(min, max - 1)(gen());
+        return std::uniform_int_distribution<int>(min, max - 1)(gen_);
     }
-    static float value() { return range(0.0f, 1.0f); }
+    float value() { return range(0.0f, 1.0f); }
 
   private:
-    static std::mt19937_64& gen() {
-        static std::mt19937_64 g(20261223u);
-        return g;
-    }
+    std::mt19937_64 gen_;
 };
 
 }  // namespace cb

@@ -17,6 +17,8 @@
 
 namespace cb {
 
+struct TimeState;
+
 class Routine {
   public:
     struct promise_type;
@@ -30,6 +32,7 @@ class Routine {
         std::function<bool()> condition;
         Handle child;  // a routine awaited by this one, owned
         bool childStarted = false;
+        const TimeState* clock = nullptr;  // its engine's, set when the engine first runs it
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

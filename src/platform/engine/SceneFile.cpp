@@ -36,23 +36,23 @@ bool safeName(const std::string& name) {
 class FileTemplate : public Template {
   public:
     explicit FileTemplate(std::shared_ptr<const ScenePlan> plan) : plan_(std::move(plan)) {}
-    Object* build(Object* parent) const override {
-        Engine& engine = parent ? parent->engine() : Engine::current();
-        return buildPlan(*plan_, engine, parent);
-    }
+    Object* build(Engine& engine, Object* parent) const override { return buildPlan(*plan_, engine, parent); }
 
   private:
     std::shared_ptr<const ScenePlan> plan_;
 };
 
-std::string& templateFolder() {
-    static std::string folder;
-    return folder;
-}
+// Where an engine finds its template files, and which it is reading right now.
+struct TemplateFiles {
+    std::string folder;
+    // One that reaches itself again would never finish.
+    std::vector<std::string> reading;
+    bool installed = false;
+};
 
-std::shared_ptr<const Template> findTemplateFile(const std::string& name, std::string* error) {
-    // Templates being read right now: one that reaches itself again would never finish.
-    static std::vector<std::string> reading;
+std::shared_ptr<const Template> findTemplateFile(Engine& engine, const std::string& name,
+                                                 std::string* error) {
+    std::vector<std::string>& reading = engine.context<TemplateFiles>().reading;
     if (!safeName(name)) {
         *error = "bad template name " + std::string("\"") + name + "\"";
         return nullptr;
@@ -63,7 +63,8 @@ std::shared_ptr<const Template> findTemplateFile(const std::string& name, std::s
         *error = "template refers to itself: " + chain + name;
         return nullptr;
     }
-    const std::string folder = templateFolder().empty() ? Assets::get().file("templates") : templateFolder();
+    const std::string& set = engine.context<TemplateFiles>().folder;
+    const std::string folder = set.empty() ? engine.assets().file("templates") : set;
     const std::string file = folder + "/" + name + ".json";
     const std::string label = "templates/" + name + ".json";
     std::string text;
@@ -78,17 +79,19 @@ std::shared_ptr<const Template> findTemplateFile(const std::string& name, std::s
             break;
     }
     reading.push_back(name);
-    std::shared_ptr<const ScenePlan> plan = compileTemplate(std::move(text), label, error);
+    std::shared_ptr<const ScenePlan> plan = compileTemplate(engine, std::move(text), label, error);
     reading.pop_back();
     if (!plan) return nullptr;
     return std::make_shared<FileTemplate>(std::move(plan));
 }
 
-void useTemplateFiles() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    Templates::get().setFinder(&findTemplateFile);
+void useTemplateFiles(Engine& engine) {
+    TemplateFiles& files = engine.context<TemplateFiles>();
+    if (files.installed) return;
+    files.installed = true;
+    engine.templates().setFinder([&engine](const std::string& name, std::string* error) {
+        return findTemplateFile(engine, name, error);
+    });
 }
 
 // ---- scenes ---------------------------------------------------------------------------------------
@@ -96,9 +99,9 @@ void useTemplateFiles() {
 SceneSource sceneSource(std::string name, std::string file, std::string label) {
     SceneSource s;
     s.name = std::move(name);
-    s.prepare = [file = std::move(file),
-                 label = std::move(label)](std::string* error) -> SceneSource::Builder {
-        useTemplateFiles();
+    s.prepare = [file = std::move(file), label = std::move(label)](
+                    Engine& engine, std::string* error) -> SceneSource::Builder {
+        useTemplateFiles(engine);
         std::string text;
         switch (readFile(file, &text)) {
             case Read::Missing:
@@ -110,9 +113,9 @@ SceneSource sceneSource(std::string name, std::string file, std::string label) {
             case Read::Ok:
                 break;
         }
-        std::shared_ptr<const ScenePlan> plan = compileScene(std::move(text), label, error);
+        std::shared_ptr<const ScenePlan> plan = compileScene(engine, std::move(text), label, error);
         if (!plan) return {};
-        return [plan](Engine& engine) { buildPlan(*plan, engine, nullptr); };
+        return [plan](Engine& into) { buildPlan(*plan, into, nullptr); };
     };
     return s;
 }
@@ -123,9 +126,9 @@ void fail(std::string* error, std::string what) {
 
 }  // namespace
 
-void setTemplateFolder(const std::string& folder) {
-    templateFolder() = folder;
-    useTemplateFiles();
+void setTemplateFolder(Engine& engine, const std::string& folder) {
+    engine.context<TemplateFiles>().folder = folder;
+    useTemplateFiles(engine);
 }
 
 SceneSource sceneFromFile(const std::string& path) {
@@ -137,17 +140,17 @@ SceneSource sceneFromFile(const std::string& path) {
 SceneSource sceneFromText(const std::string& name, std::string text, const std::string& label) {
     SceneSource s;
     s.name = name;
-    s.prepare = [text = std::move(text), label](std::string* error) -> SceneSource::Builder {
-        useTemplateFiles();
-        std::shared_ptr<const ScenePlan> plan = compileScene(std::move(text), label, error);
+    s.prepare = [text = std::move(text), label](Engine& engine, std::string* error) -> SceneSource::Builder {
+        useTemplateFiles(engine);
+        std::shared_ptr<const ScenePlan> plan = compileScene(engine, std::move(text), label, error);
         if (!plan) return {};
-        return [plan](Engine& engine) { buildPlan(*plan, engine, nullptr); };
+        return [plan](Engine& into) { buildPlan(*plan, into, nullptr); };
     };
     return s;
 }
 
-std::vector<SceneSource> loadBuildList(const std::string& assetDir, std::string* error) {
-    setTemplateFolder(assetDir + "/templates");
+std::vector<SceneSource> loadBuildList(Engine& engine, const std::string& assetDir, std::string* error) {
+    setTemplateFolder(engine, assetDir + "/templates");
     const std::string scenes = assetDir + "/scenes";
     std::string text;
     switch (readFile(scenes + "/build.json", &text)) {

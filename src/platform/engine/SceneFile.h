@@ -17,8 +17,8 @@
 // their fields: [time, value]); binding arguments any scalar or "#id". References: "#id" (an
 // object of the same file), "#id/Type" (a component on it; a bare "#id" for a component field takes
 // its first component of the field's type), "template:Name" (<templates>/Name.json, one object at the
-// root), "asset:path" (relative to the asset folder, loaded through Assets; a kind of asset with no
-// loader keeps its path and is reported once).
+// root), "asset:path" (relative to the asset folder, loaded through the engine's Assets; a kind of asset with
+// no loader keeps its path and is reported once).
 //
 // Everything is checked before anything is built: unknown keys, types and fields, JSON types, ranges,
 // fields a type requires, ids, references, templates (read and checked in turn), assets (a damaged
@@ -35,8 +35,9 @@ namespace cb {
 
 // The build list <assetDir>/scenes/build.json, {"scenes": ["MainMenu", "Gameplay", ...]}: index 0 the
 // main menu, 1 gameplay, each NAME read from <assetDir>/scenes/NAME.json when it loads. Also points
-// the template finder at <assetDir>/templates. Empty, with `error` set, when the list itself is bad.
-std::vector<SceneSource> loadBuildList(const std::string& assetDir, std::string* error);
+// the engine's template finder at <assetDir>/templates. Empty, with `error` set, when the list itself
+// is bad.
+std::vector<SceneSource> loadBuildList(Engine& engine, const std::string& assetDir, std::string* error);
 
 // A scene read from a file when it loads; its name is the file name without folder and ".json".
 SceneSource sceneFromFile(const std::string& path);
@@ -44,7 +45,7 @@ SceneSource sceneFromFile(const std::string& path);
 // A scene from JSON text (tests and tools); `label` names it in messages.
 SceneSource sceneFromText(const std::string& name, std::string text, const std::string& label);
 
-// Where template files are found: <folder>/NAME.json. Until set, <asset root>/templates.
-void setTemplateFolder(const std::string& folder);
+// Where the engine finds template files: <folder>/NAME.json. Until set, <asset root>/templates.
+void setTemplateFolder(Engine& engine, const std::string& folder);
 
 }  // namespace cb

@@ -88,8 +88,8 @@ class ComponentPath : public JsonPathStart {
 
 class Compiler {
   public:
-    Compiler(ScenePlan& plan, bool single)
-        : plan_(plan), single_(single), binding_(registry().find<Binding>()) {}
+    Compiler(Engine& engine, ScenePlan& plan, bool single)
+        : engine_(engine), plan_(plan), single_(single), binding_(registry().find<Binding>()) {}
 
     void scene(const JsonValue& doc) {
         const JsonPath root;
@@ -332,7 +332,7 @@ class Compiler {
             }
             case FieldKind::TemplateRef: {
                 std::string name;
-                std::shared_ptr<const Template> tpl = readTemplateRef(j, at, &name);
+                std::shared_ptr<const Template> tpl = readTemplateRef(j, at, &engine_.templates(), &name);
                 if (!tpl) break;
                 n.first = keep(name);
                 plan_.templates.push_back(std::move(tpl));
@@ -342,7 +342,7 @@ class Compiler {
             case FieldKind::AssetRef: {
                 std::string path;
                 std::shared_ptr<Asset> asset;
-                if (!readAssetRef(j, t, at, AssetPaths::Marked, &path, &asset)) break;
+                if (!readAssetRef(j, t, at, AssetPaths::Marked, &engine_.assets(), &path, &asset)) break;
                 n.first = keep(path);
                 if (!asset) break;
                 plan_.assets.push_back(std::move(asset));
@@ -533,6 +533,7 @@ class Compiler {
         n.first = static_cast<std::uint32_t>(plan_.values.size() - 1);
     }
 
+    Engine& engine_;  // whose templates and assets the file's references name
     ScenePlan& plan_;
     bool single_;
     const TypeInfo* binding_;
@@ -667,8 +668,8 @@ struct Builder {
     }
 };
 
-std::shared_ptr<const ScenePlan> compile(std::string text, const std::string& label, bool single,
-                                         std::string* error) {
+std::shared_ptr<const ScenePlan> compile(Engine& engine, std::string text, const std::string& label,
+                                         bool single, std::string* error) {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         *error = label + ": empty file";
         return nullptr;
@@ -682,7 +683,7 @@ std::shared_ptr<const ScenePlan> compile(std::string text, const std::string& la
     auto plan = std::make_shared<ScenePlan>();
     plan->label = label;
     try {
-        Compiler c(*plan, single);
+        Compiler c(engine, *plan, single);
         if (single)
             c.single(doc.root());
         else
@@ -696,14 +697,14 @@ std::shared_ptr<const ScenePlan> compile(std::string text, const std::string& la
 
 }  // namespace
 
-std::shared_ptr<const ScenePlan> compileScene(std::string text, const std::string& label,
+std::shared_ptr<const ScenePlan> compileScene(Engine& engine, std::string text, const std::string& label,
                                               std::string* error) {
-    return compile(std::move(text), label, false, error);
+    return compile(engine, std::move(text), label, false, error);
 }
 
-std::shared_ptr<const ScenePlan> compileTemplate(std::string text, const std::string& label,
+std::shared_ptr<const ScenePlan> compileTemplate(Engine& engine, std::string text, const std::string& label,
                                                  std::string* error) {
-    return compile(std::move(text), label, true, error);
+    return compile(engine, std::move(text), label, true, error);
 }
 
 std::size_t planObjectCount(const ScenePlan& plan) {

@@ -12,10 +12,11 @@ class Object;
 struct ScenePlan;
 
 // A scene: {"objects": [object, ...]}. A template: one object (with its children) at the root.
-// Null with `error` = "LABEL: /json/path: fault" (or "LABEL: line L, column C: fault" for text that is
-// not JSON) when the file cannot load.
-std::shared_ptr<const ScenePlan> compileScene(std::string text, const std::string& label, std::string* error);
-std::shared_ptr<const ScenePlan> compileTemplate(std::string text, const std::string& label,
+// Templates and assets are found through `engine`. Null with `error` = "LABEL: /json/path: fault" (or
+// "LABEL: line L, column C: fault" for text that is not JSON) when the file cannot load.
+std::shared_ptr<const ScenePlan> compileScene(Engine& engine, std::string text, const std::string& label,
+                                              std::string* error);
+std::shared_ptr<const ScenePlan> compileTemplate(Engine& engine, std::string text, const std::string& label,
                                                  std::string* error);
 
 // Builds the plan's objects under `parent` (or at the root) and sets every field; returns the first

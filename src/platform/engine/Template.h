@@ -7,25 +7,27 @@
 
 namespace cb {
 
+class Engine;
 class Object;
 
 class Template {
   public:
     virtual ~Template() = default;
     std::string name;
-    // Builds the tree under `parent` (or at the root) without any lifecycle calls; the engine makes
-    // those once the whole copy stands. Null when it cannot (the reason goes to the log).
-    virtual Object* build(Object* parent) const = 0;
+    // Builds the tree in `engine`, under `parent` (or at the root), without any lifecycle calls; the
+    // engine makes those once the whole copy stands. Null when it cannot (the reason goes to the log).
+    virtual Object* build(Engine& engine, Object* parent) const = 0;
 };
 
 // A template made from a function, for templates built in code.
 class CodeTemplate : public Template {
   public:
-    explicit CodeTemplate(std::function<Object*(Object* parent)> make) : make_(std::move(make)) {}
-    Object* build(Object* parent) const override { return make_(parent); }
+    using Make = std::function<Object*(Engine& engine, Object* parent)>;
+    explicit CodeTemplate(Make make) : make_(std::move(make)) {}
+    Object* build(Engine& engine, Object* parent) const override { return make_(engine, parent); }
 
   private:
-    std::function<Object*(Object*)> make_;
+    Make make_;
 };
 
 struct TemplateRef {
@@ -35,11 +37,11 @@ struct TemplateRef {
     const Template* get() const { return tpl.get(); }
 };
 
+// An engine's templates by name (engine.templates()).
 class Templates {
   public:
     using Finder =
         std::function<std::shared_ptr<const Template>(const std::string& name, std::string* error)>;
-    static Templates& get();
 
     void add(const std::string& name, std::shared_ptr<Template> tpl);
     // Finds a template by name: one added in code, or one the finder (the scene-file loader) provides.

@@ -15,11 +15,18 @@ Rigidbody* Collider::attachedRigidbody() const {
     return it == world_->byObject.end() ? nullptr : it->second->body;
 }
 
+namespace {
+// Said once per engine.
+struct ColliderWithoutWorld {
+    bool told = false;
+};
+}  // namespace
+
 void Collider::onEnable() {
     if (physics::BulletWorld* w = physics::worldOf(engine())) {
         w->enroll(*this);
     } else {
-        static bool told = false;
+        bool& told = engine().context<ColliderWithoutWorld>().told;
         if (!told) Log::warning(type().name + " on " + object().path() + ": the engine has no physics world");
         told = true;
     }

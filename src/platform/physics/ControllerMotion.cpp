@@ -81,8 +81,9 @@ struct Motion {
     BulletWorld* w = nullptr;
     const Proxy* self = nullptr;
     CharacterController* cc = nullptr;
-    btScalar core = 0;      // half the distance between the two cap centres
-    btScalar cosSlope = 1;  // walkable ground has a normal at least this upright
+    btScalar core = 0;       // half the distance between the two cap centres
+    btScalar cosSlope = 1;   // walkable ground has a normal at least this upright
+    btScalar footStart = 0;  // the lowest point of the grown capsule when the move began
     btVector3 pos{0, 0, 0};
     int flags = 0;
     btScalar travelled = 0;
@@ -138,7 +139,7 @@ struct Motion {
             if (pass == Pass::Up) return;
             btVector3 n = h.normal;
             if (pass == Pass::Down) {
-                landedSteep = n.y() < cosSlope;
+                landedSteep = n.y() < cosSlope && !flatUnder(h);
                 if (!landedSteep) return;  // on walkable ground: the fall ends here
             }
             if (pass == Pass::Side && n.y() < cosSlope) {
@@ -151,6 +152,29 @@ struct Motion {
             remaining -= n * remaining.dot(n);
             if (pass == Pass::Down && remaining.y() >= 0) return;
         }
+    }
+
+    // A capsule landing on the edge of a step touches it at a slant; what counts is the surface just
+    // inside the edge, under the capsule.
+    bool flatUnder(const SweepHit& h) {
+        // Only a step it could have walked up: no higher than the step offset above where its feet were.
+        if (h.point.y() > footStart + btScalar(std::max(cc->stepOffset, 0.0f)) + btScalar(1e-3)) return false;
+        // The normal leans back toward the capsule; the top of the step lies the other way.
+        btVector3 in(-h.normal.x(), 0, -h.normal.z());
+        if (in.length2() < btScalar(1e-8)) return false;
+        in.normalize();
+        const btVector3 from = h.point + in * btScalar(0.02) + btVector3(0, btScalar(0.05), 0);
+        const btVector3 to = from - btVector3(0, btScalar(0.1), 0);
+        struct Below : btCollisionWorld::ClosestRayResultCallback {
+            using ClosestRayResultCallback::ClosestRayResultCallback;
+            const Proxy* self = nullptr;
+            bool needsCollision(btBroadphaseProxy* bp) const override {
+                return blocks(proxyOf(static_cast<const btCollisionObject*>(bp->m_clientObject)), self);
+            }
+        } ray(from, to);
+        ray.self = self;
+        w->world.rayTest(from, to, ray);
+        return ray.hasHit() && ray.m_hitNormalWorld.normalized().y() >= cosSlope;
     }
 
     void recover() {
@@ -194,6 +218,7 @@ int BulletWorld::move(CharacterController& cc, Vec3 motion) {
     m.cosSlope = std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
     m.pos = p->co->getWorldTransform().getOrigin();
     const btVector3 start = m.pos;
+    m.footStart = m.pos.y() - m.core - (shape.radius + p->skin);
     const bool wasGrounded = cc.isGrounded();
     m.recover();
     if (motion.y > 0) m.slide(btVector3(0, motion.y, 0), Pass::Up);

@@ -3,25 +3,25 @@
 
 namespace cb {
 
-// The physics world of the current engine, for game code.
+// The physics world of an engine, for game code: Physics::raycast(engine(), ...).
 struct Physics {
-    // Null when the current engine has none.
-    static PhysicsWorld* world();
-    static bool raycast(Vec3 origin, Vec3 direction, RaycastHit* hit,
+    // Null when the engine has none.
+    static PhysicsWorld* world(const Engine& engine);
+    static bool raycast(const Engine& engine, Vec3 origin, Vec3 direction, RaycastHit* hit,
                         float maxDistance = PhysicsWorld::infinity,
                         LayerMask mask = PhysicsWorld::defaultRaycastLayers,
                         QueryTriggers triggers = QueryTriggers::Hit);
-    static std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction,
+    static std::vector<RaycastHit> raycastAll(const Engine& engine, Vec3 origin, Vec3 direction,
                                               float maxDistance = PhysicsWorld::infinity,
                                               LayerMask mask = PhysicsWorld::defaultRaycastLayers,
                                               int maxHits = 64, QueryTriggers triggers = QueryTriggers::Hit);
-    static int raycastNonAlloc(Vec3 origin, Vec3 direction, RaycastHit* hits, int capacity,
-                               float maxDistance = PhysicsWorld::infinity,
+    static int raycastNonAlloc(const Engine& engine, Vec3 origin, Vec3 direction, RaycastHit* hits,
+                               int capacity, float maxDistance = PhysicsWorld::infinity,
                                LayerMask mask = PhysicsWorld::defaultRaycastLayers,
                                QueryTriggers triggers = QueryTriggers::Hit);
-    static Vec3 gravity();
-    static void setGravity(Vec3 g);
-    static void syncTransforms();
+    static Vec3 gravity(const Engine& engine);
+    static void setGravity(const Engine& engine, Vec3 g);
+    static void syncTransforms(const Engine& engine);
 };
 
 }  // namespace cb

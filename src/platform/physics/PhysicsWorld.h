@@ -60,6 +60,12 @@ class PhysicsWorld : public Subsystem {
     int raycastNonAlloc(Vec3 origin, Vec3 direction, RaycastHit* hits, int capacity,
                         float maxDistance = infinity, LayerMask mask = defaultRaycastLayers,
                         QueryTriggers triggers = QueryTriggers::Hit);
+    // The nearest thing a ball of `radius` swept from `origin` along `direction` touches within
+    // maxDistance (finite), skipping `ignore` and its children; `distance` is how far the ball's centre
+    // got. What the ball already overlaps at the start is not reported.
+    bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit* hit, float maxDistance,
+                    LayerMask mask = defaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Hit,
+                    const Object* ignore = nullptr);
     void syncTransforms();
 
     // Bullet collision objects in the world right now (tests and tools).

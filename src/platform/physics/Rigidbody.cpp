@@ -51,11 +51,18 @@ void Rigidbody::sleep() {
     pendingSleep_ = true;
 }
 
+namespace {
+// Said once per engine.
+struct RigidbodyWithoutWorld {
+    bool told = false;
+};
+}  // namespace
+
 void Rigidbody::onEnable() {
     if (physics::BulletWorld* w = physics::worldOf(engine())) {
         w->enroll(*this);
     } else {
-        static bool told = false;
+        bool& told = engine().context<RigidbodyWithoutWorld>().told;
         if (!told) Log::warning("Rigidbody on " + object().path() + ": the engine has no physics world");
         told = true;
     }

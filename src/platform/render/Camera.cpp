@@ -26,23 +26,22 @@ void Camera::onDisable() {
     Roster<Camera>::remove(this);
 }
 
-Camera* Camera::main() {
-    if (!Engine::exists()) return nullptr;
-    for (Camera* c : Roster<Camera>::of(Engine::current())) {
+Camera* Camera::main(const Engine& engine) {
+    for (Camera* c : Roster<Camera>::of(engine)) {
         if (c->object().compareTag("MainCamera")) return c;
     }
     return nullptr;
 }
 
-std::vector<Camera*> Camera::allCameras() {
-    if (!Engine::exists()) return {};
-    std::vector<Camera*> list = Roster<Camera>::of(Engine::current());
+std::vector<Camera*> Camera::allCameras(const Engine& engine) {
+    std::vector<Camera*> list = Roster<Camera>::of(engine);
     std::stable_sort(list.begin(), list.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return list;
 }
 
 float Camera::aspect() const {
-    return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    return static_cast<float>(Screen::of(engine()).width()) /
+           static_cast<float>(Screen::of(engine()).height());
 }
 
 Mat4 Camera::viewMatrix() const {
@@ -61,13 +60,13 @@ Vec3 Camera::worldToScreenPoint(Vec3 world) const {
     const Vec3 local = viewMatrix().transformPoint(world);
     const Vec4 clip = projectionMatrix() * Vec4{local.x, local.y, local.z, 1};
     const float w = std::fabs(clip.w) > 1e-9f ? clip.w : 1e-9f;
-    return {(clip.x / w * 0.5f + 0.5f) * static_cast<float>(Screen::width()),
-            (clip.y / w * 0.5f + 0.5f) * static_cast<float>(Screen::height()), local.z};
+    return {(clip.x / w * 0.5f + 0.5f) * static_cast<float>(Screen::of(engine()).width()),
+            (clip.y / w * 0.5f + 0.5f) * static_cast<float>(Screen::of(engine()).height()), local.z};
 }
 
 ScreenRay Camera::screenPointToRay(float x, float y) const {
-    const float nx = x / static_cast<float>(Screen::width()) * 2 - 1;
-    const float ny = y / static_cast<float>(Screen::height()) * 2 - 1;
+    const float nx = x / static_cast<float>(Screen::of(engine()).width()) * 2 - 1;
+    const float ny = y / static_cast<float>(Screen::of(engine()).height()) * 2 - 1;
     const Mat4 inv = viewProjection().inverse();
     auto unproject = [&](float z) {
         const Vec4 p = inv * Vec4{nx, ny, z, 1};

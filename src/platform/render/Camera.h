@@ -31,10 +31,10 @@ class Camera : public Component {
     void onEnable() override;
     void onDisable() override;
 
-    // The first enabled camera on an object tagged "MainCamera", or null.
-    static Camera* main();
-    // Enabled cameras of the current engine by depth, ties in the order they were enabled.
-    static std::vector<Camera*> allCameras();
+    // The engine's first enabled camera on an object tagged "MainCamera", or null.
+    static Camera* main(const Engine& engine);
+    // The engine's enabled cameras by depth, ties in the order they were enabled.
+    static std::vector<Camera*> allCameras(const Engine& engine);
 
     float aspect() const;
     Mat4 viewMatrix() const;

@@ -4,8 +4,6 @@
 
 namespace cb {
 
-Color RenderSettings::ambientLight{0.25f, 0.26f, 0.30f, 1};
-
 void Light::describe(Type<Light>& t) {
     t.field("lightType", &Light::lightType)
         .field("color", &Light::color)

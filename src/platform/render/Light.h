@@ -1,7 +1,7 @@
 #pragma once
 // A light. Directional lights shine along their object's forward axis; point lights fade out at their
 // range. Drawing uses the brightest directional light and up to four point lights, plus the ambient
-// light of RenderSettings.
+// light of the engine's RenderSettings.
 #include "platform/engine/Engine.h"
 
 namespace cb {
@@ -20,9 +20,11 @@ class Light : public Component {
     void onDisable() override;
 };
 
-// Drawing settings kept for the whole process.
+// Drawing settings of one engine (RenderSettings::of(engine)).
 struct RenderSettings {
-    static Color ambientLight;
+    Color ambientLight{0.25f, 0.26f, 0.30f, 1};
+
+    static RenderSettings& of(const Engine& engine) { return engine.context<RenderSettings>(); }
 };
 
 }  // namespace cb

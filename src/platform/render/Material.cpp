@@ -72,16 +72,14 @@ void Material::onRead(RecordRead& r) {
     for (const std::string& k : named) enableKeyword(k);
 }
 
-std::shared_ptr<Material> Material::parse(const std::string& text, std::string* error) {
-    // The table registers itself with the first file read.
-    static const bool registered = (registry().add<Material>("Material"), true);
-    (void)registered;
-    return readAssetFile<Material>(text, error);
+std::shared_ptr<Material> Material::parse(Assets& assets, const std::string& text, std::string* error) {
+    return readAssetFile<Material>(text, error, &assets);
 }
 
-std::shared_ptr<Asset> loadMaterialAsset(const std::string& path, std::string* error) {
-    return Assets::get().parseFile(
-        path, error, [](const std::string& text, std::string* why) { return Material::parse(text, why); });
+std::shared_ptr<Asset> loadMaterialAsset(Assets& assets, const std::string& path, std::string* error) {
+    return assets.parseFile(path, error, [&assets](const std::string& text, std::string* why) {
+        return Material::parse(assets, text, why);
+    });
 }
 
 }  // namespace cb

@@ -52,7 +52,7 @@ class Material : public Asset {
     const std::vector<std::string>& keywords() const { return keywords_; }
 
     // Parses the file format above; texture paths load through cb::Assets.
-    static std::shared_ptr<Material> parse(const std::string& json, std::string* error);
+    static std::shared_ptr<Material> parse(Assets& assets, const std::string& json, std::string* error);
     static void describe(Type<Material>& t);
     void onRead(RecordRead& r);
 
@@ -63,6 +63,6 @@ class Material : public Asset {
     std::vector<std::string> keywords_;
 };
 
-std::shared_ptr<Asset> loadMaterialAsset(const std::string& path, std::string* error);
+std::shared_ptr<Asset> loadMaterialAsset(Assets& assets, const std::string& path, std::string* error);
 
 }  // namespace cb

@@ -289,7 +289,7 @@ std::shared_ptr<Mesh> Mesh::parseObj(const std::string& text, std::string* error
     return mesh;
 }
 
-std::shared_ptr<Asset> loadMeshAsset(const std::string& path, std::string* error) {
+std::shared_ptr<Asset> loadMeshAsset(Assets& assets, const std::string& path, std::string* error) {
     const std::string prefix = "primitives/";
     if (path.rfind(prefix, 0) == 0) {
         auto m = Mesh::primitive(path.substr(prefix.size()));
@@ -300,7 +300,7 @@ std::shared_ptr<Asset> loadMeshAsset(const std::string& path, std::string* error
         if (error) *error = "meshes are primitives/NAME or .obj files";
         return nullptr;
     }
-    return Assets::get().parseFile(
+    return assets.parseFile(
         path, error, [](const std::string& text, std::string* why) { return Mesh::parseObj(text, why); });
 }
 

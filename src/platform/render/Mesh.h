@@ -41,6 +41,6 @@ class Mesh : public Asset {
 };
 
 // The Mesh loader for cb::Assets: primitives by name, .obj files from the asset folder.
-std::shared_ptr<Asset> loadMeshAsset(const std::string& path, std::string* error);
+std::shared_ptr<Asset> loadMeshAsset(Assets& assets, const std::string& path, std::string* error);
 
 }  // namespace cb

@@ -22,12 +22,12 @@ void registerRenderTypes() {
     r.add<SpriteRenderer>("SpriteRenderer");
     r.add<Camera>("Camera");
     r.add<Light>("Light");
+    r.add<Material>("Material");  // the field table of material files
 
-    Assets& a = Assets::get();
-    a.addLoader(typeid(Material), loadMaterialAsset);
-    a.addLoader(typeid(Texture), loadTextureAsset);
-    a.addLoader(typeid(Sprite), loadSpriteAsset);
-    a.addLoader(typeid(Mesh), loadMeshAsset);
+    Assets::addLoader(typeid(Material), loadMaterialAsset);
+    Assets::addLoader(typeid(Texture), loadTextureAsset);
+    Assets::addLoader(typeid(Sprite), loadSpriteAsset);
+    Assets::addLoader(typeid(Mesh), loadMeshAsset);
 }
 
 }  // namespace cb

@@ -1,9 +1,9 @@
 #pragma once
-// The enabled components of one type on one engine, in the order they were enabled. Components join in
-// onEnable and leave in onDisable, which the engine always calls before destroying them, so the list
-// never holds a dead pointer. Walkers that run callbacks must copy the list first.
+// The enabled components of one type on one engine, in the order they were enabled; the list is part
+// of the engine's context. Components join in onEnable and leave in onDisable, which the engine always
+// calls before destroying them, so the list never holds a dead pointer. Walkers that run callbacks
+// must copy the list first.
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -13,7 +13,7 @@ namespace cb {
 template <class T>
 class Roster {
   public:
-    static std::vector<T*>& of(const Engine& engine) { return lists()[&engine]; }
+    static std::vector<T*>& of(const Engine& engine) { return engine.context<Roster<T>>().items_; }
     static void add(T* c) {
         auto& list = of(c->engine());
         if (std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
@@ -24,10 +24,7 @@ class Roster {
     }
 
   private:
-    static std::unordered_map<const Engine*, std::vector<T*>>& lists() {
-        static std::unordered_map<const Engine*, std::vector<T*>> all;
-        return all;
-    }
+    std::vector<T*> items_;
 };
 
 }  // namespace cb

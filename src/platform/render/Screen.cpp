@@ -1,29 +1,20 @@
 #include "platform/render/Screen.h"
 
-namespace cb {
-namespace {
-int gWidth = 1280;
-int gHeight = 720;
-float gDpi = 96;
-}  // namespace
+#include "platform/engine/Engine.h"
 
-int Screen::width() {
-    return gWidth;
-}
-int Screen::height() {
-    return gHeight;
-}
-float Screen::dpi() {
-    return gDpi;
+namespace cb {
+
+Screen& Screen::of(const Engine& engine) {
+    return engine.context<Screen>();
 }
 
 void Screen::setSize(int width, int height) {
-    gWidth = width > 0 ? width : 1;
-    gHeight = height > 0 ? height : 1;
+    width_ = width > 0 ? width : 1;
+    height_ = height > 0 ? height : 1;
 }
 
 void Screen::setDpi(float dpi) {
-    gDpi = dpi > 0 ? dpi : 96;
+    dpi_ = dpi > 0 ? dpi : 96;
 }
 
 }  // namespace cb

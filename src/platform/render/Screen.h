@@ -1,14 +1,25 @@
 #pragma once
-// The size of the screen the game draws to, in pixels. The desktop backend keeps it in step with the
-// window's drawable; headless runs keep a fixed virtual size so layouts and hit tests still work.
+// The size of the screen an engine draws to, in pixels (Screen::of(engine)). The desktop backend keeps
+// it in step with the window's drawable; headless runs keep a fixed virtual size so layouts and hit
+// tests still work.
 namespace cb {
 
-struct Screen {
-    static int width();
-    static int height();
-    static float dpi();
-    static void setSize(int width, int height);
-    static void setDpi(float dpi);
+class Engine;
+
+class Screen {
+  public:
+    static Screen& of(const Engine& engine);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    float dpi() const { return dpi_; }
+    void setSize(int width, int height);
+    void setDpi(float dpi);
+
+  private:
+    int width_ = 1280;
+    int height_ = 720;
+    float dpi_ = 96;
 };
 
 }  // namespace cb

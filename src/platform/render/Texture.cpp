@@ -67,12 +67,12 @@ std::shared_ptr<Sprite> Sprite::of(std::shared_ptr<Texture> texture) {
     return s;
 }
 
-std::shared_ptr<Asset> loadTextureAsset(const std::string& path, std::string* error) {
-    return Texture::open(Assets::get().file(path), error);
+std::shared_ptr<Asset> loadTextureAsset(Assets& assets, const std::string& path, std::string* error) {
+    return Texture::open(assets.file(path), error);
 }
 
-std::shared_ptr<Asset> loadSpriteAsset(const std::string& path, std::string* error) {
-    auto texture = Assets::get().load<Texture>(path, error);
+std::shared_ptr<Asset> loadSpriteAsset(Assets& assets, const std::string& path, std::string* error) {
+    auto texture = assets.load<Texture>(path, error);
     if (!texture) return nullptr;
     return Sprite::of(texture);
 }

@@ -49,7 +49,7 @@ class Sprite : public Asset {
     static std::shared_ptr<Sprite> of(std::shared_ptr<Texture> texture);
 };
 
-std::shared_ptr<Asset> loadTextureAsset(const std::string& path, std::string* error);
-std::shared_ptr<Asset> loadSpriteAsset(const std::string& path, std::string* error);
+std::shared_ptr<Asset> loadTextureAsset(Assets& assets, const std::string& path, std::string* error);
+std::shared_ptr<Asset> loadSpriteAsset(Assets& assets, const std::string& path, std::string* error);
 
 }  // namespace cb

@@ -28,8 +28,8 @@ float Canvas::effectiveScale() const {
     const float rw = referenceResolution.x > 0 ? referenceResolution.x : 800;
     const float rh = referenceResolution.y > 0 ? referenceResolution.y : 600;
     // Blend in log space so that matching halfway treats growing and shrinking alike.
-    const float lw = std::log2(static_cast<float>(Screen::width()) / rw);
-    const float lh = std::log2(static_cast<float>(Screen::height()) / rh);
+    const float lw = std::log2(static_cast<float>(Screen::of(engine()).width()) / rw);
+    const float lh = std::log2(static_cast<float>(Screen::of(engine()).height()) / rh);
     return std::exp2(lerp(lw, lh, clamp01(matchWidthOrHeight)));
 }
 

@@ -2,8 +2,8 @@
 
 #include <stb_truetype.h>
 
-#include "platform/engine/Asset.h"
 #include "platform/engine/AssetUid.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
 namespace cb {
@@ -36,16 +36,22 @@ std::shared_ptr<Font> Font::fromFile(const std::string& file, std::string* error
     return f;
 }
 
-std::shared_ptr<Font> Font::defaultFont() {
-    static std::shared_ptr<Font> cached;
-    static bool tried = false;
-    if (cached || tried) return cached;
-    tried = true;
+namespace {
+struct DefaultFont {
+    std::shared_ptr<Font> font;
+    bool tried = false;
+};
+}  // namespace
+
+std::shared_ptr<Font> Font::defaultFont(Engine& engine) {
+    DefaultFont& d = engine.context<DefaultFont>();
+    if (d.font || d.tried) return d.font;
+    d.tried = true;
     std::string why;
-    cached = Assets::get().load<Font>("fonts/DejaVuSans.ttf", &why);
-    if (!cached) cached = fromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", &why);
-    if (!cached) Log::error("no default font: " + why);
-    return cached;
+    d.font = engine.assets().load<Font>("fonts/DejaVuSans.ttf", &why);
+    if (!d.font) d.font = fromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", &why);
+    if (!d.font) Log::error("no default font: " + why);
+    return d.font;
 }
 
 float Font::scale(float size) const {
@@ -107,8 +113,8 @@ Font::Glyph Font::rasterize(std::uint32_t cp, float size) const {
     return g;
 }
 
-std::shared_ptr<Asset> loadFontAsset(const std::string& path, std::string* error) {
-    return Font::fromFile(Assets::get().file(path), error);
+std::shared_ptr<Asset> loadFontAsset(Assets& assets, const std::string& path, std::string* error) {
+    return Font::fromFile(assets.file(path), error);
 }
 
 std::uint32_t nextCodepoint(const std::string& s, std::size_t& i) {

@@ -13,6 +13,8 @@ struct stbtt_fontinfo;
 
 namespace cb {
 
+class Engine;
+
 class Font : public Asset {
   public:
     Font();
@@ -26,8 +28,9 @@ class Font : public Asset {
 
     static std::shared_ptr<Font> fromBytes(std::vector<std::uint8_t> bytes, std::string* error);
     static std::shared_ptr<Font> fromFile(const std::string& file, std::string* error);
-    // fonts/DejaVuSans.ttf from the asset folder, else the system's copy of it; null if neither loads.
-    static std::shared_ptr<Font> defaultFont();
+    // fonts/DejaVuSans.ttf from the engine's asset folder, else the system's copy of it; null if
+    // neither loads. Looked for once per engine.
+    static std::shared_ptr<Font> defaultFont(Engine& engine);
 
     float ascent(float size) const;
     float descent(float size) const;  // negative: below the baseline
@@ -50,7 +53,7 @@ class Font : public Asset {
     int ascent_ = 0, descent_ = 0, lineGap_ = 0;
 };
 
-std::shared_ptr<Asset> loadFontAsset(const std::string& path, std::string* error);
+std::shared_ptr<Asset> loadFontAsset(Assets& assets, const std::string& path, std::string* error);
 
 // Decodes one code point of UTF-8 from `s` at `i` and moves `i` past it; bad bytes read as U+FFFD.
 std::uint32_t nextCodepoint(const std::string& s, std::size_t& i);

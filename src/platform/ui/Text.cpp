@@ -28,7 +28,7 @@ const TextLayout& Text::layout(const Font& f, float size, float wrapWidth) const
 }
 
 const Font* Text::usedFont() const {
-    return font ? font.get() : Font::defaultFont().get();
+    return font ? font.get() : Font::defaultFont(engine()).get();
 }
 
 }  // namespace cb

@@ -40,7 +40,8 @@ UiFrame canvasFrame(const Canvas& canvas) {
     const float s = canvas.effectiveScale();
     UiFrame f;
     f.sx = f.sy = s;
-    f.local = {0, 0, static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
+    const Screen& screen = Screen::of(canvas.engine());
+    f.local = {0, 0, static_cast<float>(screen.width()) / s, static_cast<float>(screen.height()) / s};
     return f;
 }
 

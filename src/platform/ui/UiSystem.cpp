@@ -13,8 +13,7 @@ UiRect rectOf(const Selectable& s) {
 }  // namespace
 
 void UiSystem::down(int id, float x, float y) {
-    Engine& engine = Engine::current();
-    Selectable* s = uiHitTest(engine, x, y);
+    Selectable* s = uiHitTest(engine(), x, y);
     pointers_[id].target = s;
     if (!s) return;
     s->held_ = true;
@@ -35,12 +34,12 @@ void UiSystem::up(int id, float x, float y) {
     Selectable* s = target.get();
     if (!s) return;
     s->held_ = false;
-    const bool over = s->reachable() && uiHitTest(Engine::current(), x, y) == s;
+    const bool over = s->reachable() && uiHitTest(engine(), x, y) == s;
     s->pointerUp(over);
 }
 
 Selectable* UiSystem::tap(float x, float y) {
-    Selectable* s = uiHitTest(Engine::current(), x, y);
+    Selectable* s = uiHitTest(engine(), x, y);
     if (!s) return nullptr;
     Ref<Selectable> keep(s);
     s->pointerDown(x, y, rectOf(*s));
@@ -49,8 +48,7 @@ Selectable* UiSystem::tap(float x, float y) {
 }
 
 void UiSystem::lateFrame() {
-    Engine& engine = Engine::current();
-    const Input& in = engine.input();
+    const Input& in = engine().input();
     const float px = in.pointerX(), py = in.pointerY();
     if (in.down(Key::Mouse0))
         down(kMouse, px, py);

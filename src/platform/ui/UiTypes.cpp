@@ -39,7 +39,7 @@ void registerUiTypes() {
     r.add<Slider>("Slider");
     r.add<Scrollbar>("Scrollbar");
 
-    Assets::get().addLoader(typeid(Font), loadFontAsset);
+    Assets::addLoader(typeid(Font), loadFontAsset);
 }
 
 }  // namespace cb

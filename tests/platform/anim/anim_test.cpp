@@ -27,7 +27,7 @@ const char* kController = R"({
 class Animators : public ::testing::Test {
   protected:
     void SetUp() override {
-        cbtest::presentationSetUp();
+        cbtest::presentationSetUp(engine);
         std::string error;
         controller = AnimatorController::parse(kController, &error);
         ASSERT_TRUE(controller) << error;
@@ -64,10 +64,10 @@ TEST_F(Animators, BooleanParametersMoveBetweenStates) {
 TEST_F(Animators, PlayJumpsToAStateThatRunsOnInGameTime) {
     EXPECT_TRUE(animator->play("JumpBig"));
     EXPECT_EQ(animator->currentState(), "JumpBig");
-    Time::setTimeScale(0);
+    engine.clock().setTimeScale(0);
     seconds(2);
     EXPECT_EQ(animator->currentState(), "JumpBig") << "no game time, no progress";
-    Time::setTimeScale(1);
+    engine.clock().setTimeScale(1);
     seconds(0.6);
     EXPECT_NEAR(animator->normalizedTime(), 0.5f, 0.02f);
     seconds(0.7);
@@ -100,6 +100,7 @@ TEST_F(Animators, TriggersFireOnceAndUnknownParametersAreReported) {
 }
 
 TEST(AnimatorFiles, MistakesAreRefusedWithTheirPlace) {
+    cbtest::presentationSetUp();
     struct Case {
         const char* json;
         const char* error;
@@ -135,7 +136,7 @@ const char* kDoor = R"({"name": "open", "length": 2, "curves": [
 class Clips : public ::testing::Test {
   protected:
     void SetUp() override {
-        cbtest::presentationSetUp();
+        cbtest::presentationSetUp(engine);
         std::string error;
         open = AnimationClip::parse(kDoor, &error);
         ASSERT_TRUE(open) << error;
@@ -229,10 +230,10 @@ TEST_F(Clips, PlayingOneClipStopsTheOthersOnItsLayerUnlessAskedNot) {
     anim->play("shut", false);
     EXPECT_TRUE(anim->isPlaying("shut"));
     EXPECT_TRUE(anim->isPlaying("open"));
-    Time::setTimeScale(0);
+    engine.clock().setTimeScale(0);
     seconds(1);
     EXPECT_NEAR(door->localPosition().y, 0, 1e-6) << "frozen game time holds clips too";
-    Time::setTimeScale(1);
+    engine.clock().setTimeScale(1);
     EXPECT_FALSE(anim->play("slam"));
 }
 

@@ -77,16 +77,17 @@ TEST(AudioClips, HeadersGiveTheLengthWithoutADevice) {
             EXPECT_NEAR(clip->length, c.length, 1e-4) << c.what;
         }
     }
-    cbtest::presentationSetUp();
-    auto click = Assets::get().load<AudioClip>("sounds/click.wav");
-    auto tone = Assets::get().load<AudioClip>("sounds/tone.ogg");
+    Engine engine;
+    cbtest::presentationSetUp(engine);
+    auto click = engine.assets().load<AudioClip>("sounds/click.wav");
+    auto tone = engine.assets().load<AudioClip>("sounds/tone.ogg");
     ASSERT_TRUE(click);
     ASSERT_TRUE(tone);
     EXPECT_NEAR(click->length, 0.08f, 1e-3);
     EXPECT_NEAR(tone->length, 0.5f, 1e-2);
     EXPECT_EQ(tone->name, "tone");
     std::string error;
-    EXPECT_FALSE(Assets::get().load<AudioClip>("sounds/missing.wav", &error));
+    EXPECT_FALSE(engine.assets().load<AudioClip>("sounds/missing.wav", &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 }
 
@@ -114,8 +115,7 @@ struct Spy : AudioDevice {
 class Sound : public ::testing::Test {
   protected:
     void SetUp() override {
-        cbtest::presentationSetUp();
-        AudioListener::setPause(false);
+        cbtest::presentationSetUp(engine);
         auto spy = std::make_unique<Spy>(&device);
         engine.addSubsystem(std::make_unique<AudioSystem>(std::move(spy)));
         audio = AudioSystem::of(engine);
@@ -126,7 +126,6 @@ class Sound : public ::testing::Test {
         source->playOnAwake = false;
         source->clip.ptr = clip;
     }
-    void TearDown() override { AudioListener::setPause(false); }
     void seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) engine.frame(1.0 / 60);
     }
@@ -140,13 +139,13 @@ class Sound : public ::testing::Test {
 TEST_F(Sound, ASourcePlaysItsClipForTheClipsLengthInRealTime) {
     source->play();
     EXPECT_TRUE(source->isPlaying());
-    Time::setTimeScale(0);  // sound keeps real time, frozen game or not
+    engine.clock().setTimeScale(0);  // sound keeps real time, frozen game or not
     seconds(0.4);
     EXPECT_TRUE(source->isPlaying());
     EXPECT_NEAR(source->time(), 0.4, 1e-3);
     seconds(0.2);
     EXPECT_FALSE(source->isPlaying());
-    Time::setTimeScale(1);
+    engine.clock().setTimeScale(1);
 
     source->loop = true;
     source->play();
@@ -200,9 +199,9 @@ TEST_F(Sound, OneShotsOverlapTheSourceAndAreRecorded) {
 
 TEST_F(Sound, TheGlobalPauseHoldsEverySourceAcrossItsLength) {
     source->play();
-    AudioSource::playClipAtPoint(clip, {0, 0, 0});
+    AudioSource::playClipAtPoint(engine, clip, {0, 0, 0});
     seconds(0.1);
-    AudioListener::setPause(true);
+    AudioListener::setPause(engine, true);
     seconds(2);
     EXPECT_TRUE(source->isPlaying()) << "held, not ended";
     for (const auto& [id, v] : device) EXPECT_TRUE(v.paused) << id;
@@ -212,7 +211,7 @@ TEST_F(Sound, TheGlobalPauseHoldsEverySourceAcrossItsLength) {
     EXPECT_TRUE(device.rbegin()->second.paused);
     ASSERT_EQ(audio->since(mark).size(), 1u);
     EXPECT_TRUE(audio->since(mark)[0].paused);
-    AudioListener::setPause(false);
+    AudioListener::setPause(engine, false);
     seconds(0.6);
     EXPECT_FALSE(source->isPlaying());
     EXPECT_EQ(audio->voiceCount(), 0u);
@@ -232,9 +231,9 @@ TEST_F(Sound, LosingFocusPausesLikeTheGlobalPause) {
 TEST_F(Sound, SpatialSoundsFadeWithDistanceFromTheListener) {
     Object* ears = engine.createObject("Ears");
     ears->addComponent<AudioListener>();
-    AudioSource::playClipAtPoint(clip, {0, 0, 1});
-    AudioSource::playClipAtPoint(clip, {0, 0, 4});
-    AudioSource::playClipAtPoint(clip, {3, 0, 0});
+    AudioSource::playClipAtPoint(engine, clip, {0, 0, 1});
+    AudioSource::playClipAtPoint(engine, clip, {0, 0, 4});
+    AudioSource::playClipAtPoint(engine, clip, {3, 0, 0});
     EXPECT_NEAR(device[1].volume, 1, 1e-5);
     EXPECT_NEAR(device[2].volume, 0.25f, 1e-5);
     EXPECT_NEAR(device[3].pan, 1, 1e-5) << "to the listener's right";

@@ -40,7 +40,7 @@ class GlScene : public ::testing::Test {
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        cbtest::presentationSetUp();
+        cbtest::presentationSetUp(engine);
         DesktopOptions o;
         o.width = 480;
         o.height = 320;
@@ -87,7 +87,7 @@ class GlScene : public ::testing::Test {
 
 TEST_F(GlScene, TheBoxInFrontOfTheCameraIsLitOnItsFacesTowardTheLight) {
     drawFrame();
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::main(engine);
     ASSERT_NE(cam, nullptr);
     Object* crate = engine.find("Crate");
     // The face toward the camera and the top face: both the crate's orange, the lit top brighter.

@@ -90,15 +90,14 @@ class AssetFiles : public ::testing::Test {
         r.add<Part>("Part");
         r.add<Kit>("Kit");
         r.add<Rig>("Rig");
-        Assets::get().clearCache();
-        Assets::get().addLoader(typeid(Tone),
-                                [](const std::string& path, std::string* error) -> std::shared_ptr<Asset> {
-                                    if (path == "sounds/hum.wav") return std::make_shared<Tone>();
-                                    *error = "not a WAV file";
-                                    return nullptr;
-                                });
+        Assets::addLoader(typeid(Tone),
+                          [](Assets&, const std::string& path, std::string* error) -> std::shared_ptr<Asset> {
+                              if (path == "sounds/hum.wav") return std::make_shared<Tone>();
+                              *error = "not a WAV file";
+                              return nullptr;
+                          });
     }
-    void TearDown() override { Assets::get().clearCache(); }
+    Assets assets;
 };
 
 TEST_F(AssetFiles, ReadEveryKindOfFieldThroughTheTable) {
@@ -107,7 +106,7 @@ TEST_F(AssetFiles, ReadEveryKindOfFieldThroughTheTable) {
       "offset": [1, 2, 3], "tint": "#ff000080", "shade": "Light", "key": "Space", "mask": ["UI", 0],
       "parts": [{"name": "lid", "hp": 2}, {"name": "box"}], "slots": {"1": 4}, "weights": {"heavy": 3},
       "points": [[0, 1], [2.5, -1]], "tone": "sounds/hum.wav", "extra": 7})",
-                                  &error);
+                                  &error, &assets);
     ASSERT_TRUE(kit) << error;
     EXPECT_TRUE(kit->on);
     EXPECT_EQ(kit->count, -3);
@@ -131,7 +130,7 @@ TEST_F(AssetFiles, ReadEveryKindOfFieldThroughTheTable) {
     EXPECT_EQ(kit->tone.path, "sounds/hum.wav");
     EXPECT_EQ(kit->extra.kind, Value::Kind::Int);
     EXPECT_TRUE(kit->labelGiven);
-    auto bare = readAssetFile<Kit>("{}", &error);
+    auto bare = readAssetFile<Kit>("{}", &error, &assets);
     ASSERT_TRUE(bare) << error;
     EXPECT_FALSE(bare->labelGiven) << "the read hook sees which keys the file gave";
 }
@@ -165,7 +164,7 @@ TEST_F(AssetFiles, ADamagedFileIsRefusedWithItsPathAndFault) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(readAssetFile<Kit>(c.text, &error)) << c.text;
+        EXPECT_FALSE(readAssetFile<Kit>(c.text, &error, &assets)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
 }

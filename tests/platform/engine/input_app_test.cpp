@@ -44,6 +44,30 @@ TEST(Input, PointerTouchesAndAxes) {
     EXPECT_EQ(in.axis("Horizontal"), -0.5f);
 }
 
+TEST(Input, PointerMovementAndTheWheelCountForTheirFrameOnly) {
+    Input in;
+    in.pointerDelta(30, -4);
+    in.pointerDelta(10, 2);
+    in.scrolled(1);
+    in.beginFrame();
+    EXPECT_EQ(in.pointerDeltaX(), 40);
+    EXPECT_EQ(in.pointerDeltaY(), -2);
+    EXPECT_EQ(in.scrollDelta(), 1);
+    EXPECT_FLOAT_EQ(in.deviceAxis("Mouse X"), 4) << "tenths of a pixel";
+    EXPECT_FLOAT_EQ(in.deviceAxis("Mouse ScrollWheel"), 1);
+    in.beginFrame();
+    EXPECT_EQ(in.pointerDeltaX(), 0);
+    EXPECT_EQ(in.deviceAxis("Mouse X"), 0);
+    EXPECT_EQ(in.scrollDelta(), 0);
+    // A device's own axis is what it set; keys only feed the derived one.
+    in.keyEvent(Key::D, true);
+    in.beginFrame();
+    EXPECT_EQ(in.deviceAxis("Horizontal"), 0);
+    EXPECT_EQ(in.axis("Horizontal"), 1);
+    in.setAxis("Mouse X", 0.5f);
+    EXPECT_EQ(in.deviceAxis("Mouse X"), 0.5f) << "a device that sets it wins";
+}
+
 TEST(Input, KeyNamesRoundTrip) {
     struct Case {
         const char* text;
@@ -114,10 +138,10 @@ TEST(Application, MissingOpenerIsReportedNotFatal) {
     Application::setOpener("xdg-open");
 }
 
-TEST(Application, QuitAsksTheRunningEngineToStop) {
+TEST(Application, QuitAsksTheEngineToStop) {
     Engine engine;
     EXPECT_FALSE(engine.quitRequested());
-    Application::quit();
+    Application::quit(engine);
     EXPECT_TRUE(engine.quitRequested());
 }
 

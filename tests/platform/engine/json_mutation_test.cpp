@@ -4,6 +4,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/JsonDoc.h"
 #include "platform/engine/SceneFile.h"
 
@@ -80,6 +81,7 @@ TEST(SceneFileRobustness, DamagedFilesAreRefusedNeverCrash) {
         R"({"a": [1, -2.5e3, "x\u00e9\n", true, false, null, {"b": {}}], "c": 18446744073709551615})",
     };
     std::mt19937 rng(1223);
+    Engine engine;
     int refused = 0, parsed = 0;
     for (int round = 0; round < 3000; ++round) {
         const std::string& seed = seeds[static_cast<std::size_t>(round) % seeds.size()];
@@ -97,7 +99,7 @@ TEST(SceneFileRobustness, DamagedFilesAreRefusedNeverCrash) {
         // The scene loader on the same text: prepared or refused with a message naming the file.
         SceneSource source = sceneFromText("damaged", text, "damaged.json");
         std::string why;
-        if (!source.prepare(&why)) {
+        if (!source.prepare(engine, &why)) {
             EXPECT_EQ(why.rfind("damaged.json", 0), 0u) << why;
         }
     }

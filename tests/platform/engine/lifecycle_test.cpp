@@ -102,8 +102,7 @@ TEST_F(Lifecycle, ComponentsAddedDuringStartBeginNextFrame) {
 }
 
 TEST_F(Lifecycle, TemplateCopyIsCreatedWholeThenCalled) {
-    CodeTemplate tpl([](Object* parent) {
-        Engine& e = Engine::current();
+    CodeTemplate tpl([](Engine& e, Object* parent) {
         Object* root = e.createObject("crate", parent);
         root->addComponent<Watcher>();
         e.createObject("lid", root)->addComponent<Watcher>();

@@ -134,10 +134,10 @@ TEST_F(Objects, DelayedAndComponentDestruction) {
 }
 
 TEST_F(Objects, KeptObjectsSurviveSceneLoads) {
-    SceneSource scene{"level", [](std::string*) -> SceneSource::Builder {
+    SceneSource scene{"level", [](Engine&, std::string*) -> SceneSource::Builder {
                           return [](Engine& e) { e.createObject("scenery"); };
                       }};
-    engine.setBuildList({scene, {"other", [](std::string*) -> SceneSource::Builder {
+    engine.setBuildList({scene, {"other", [](Engine&, std::string*) -> SceneSource::Builder {
                                      return [](Engine& e) { e.createObject("other scenery"); };
                                  }}});
     ASSERT_TRUE(engine.loadSceneNow(0));
@@ -162,10 +162,10 @@ TEST_F(Objects, KeptObjectsSurviveSceneLoads) {
 
 TEST_F(Objects, RefusedSceneLeavesTheCurrentOneStanding) {
     engine.setBuildList({{"good",
-                          [](std::string*) -> SceneSource::Builder {
+                          [](Engine&, std::string*) -> SceneSource::Builder {
                               return [](Engine& e) { e.createObject("good thing"); };
                           }},
-                         {"bad", [](std::string* error) -> SceneSource::Builder {
+                         {"bad", [](Engine&, std::string* error) -> SceneSource::Builder {
                               *error = "bad.json: /objects/0: broken";
                               return {};
                           }}});

@@ -59,15 +59,10 @@ class SceneFile : public ::testing::Test {
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "templates");
-        setTemplateFolder((dir / "templates").string());
-        Templates::get().clear();
-        Assets::get().clearCache();
-        Assets::get().setRoot(dir.string());
+        setTemplateFolder(engine, (dir / "templates").string());
+        engine.assets().setRoot(dir.string());
     }
-    void TearDown() override {
-        Templates::get().clear();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     bool load(const std::string& text, const std::string& label = "test.json") {
         return engine.loadSceneNow(sceneFromText("Test", text, label));
     }
@@ -81,16 +76,16 @@ class SceneFile : public ::testing::Test {
 };
 
 TEST_F(SceneFile, SetsEveryKindOfField) {
-    Assets::get().addLoader(typeid(FixtureSound),
-                            [](const std::string& path, std::string* error) -> std::shared_ptr<Asset> {
-                                if (path != "sounds/click.wav") {
-                                    *error = "no such sound";
-                                    return nullptr;
-                                }
-                                auto s = std::make_shared<FixtureSound>();
-                                s->bytes = "click";
-                                return s;
-                            });
+    Assets::addLoader(typeid(FixtureSound),
+                      [](Assets&, const std::string& path, std::string* error) -> std::shared_ptr<Asset> {
+                          if (path != "sounds/click.wav") {
+                              *error = "no such sound";
+                              return nullptr;
+                          }
+                          auto s = std::make_shared<FixtureSound>();
+                          s->bytes = "click";
+                          return s;
+                      });
     write(dir / "templates" / "Crate.json", R"({"name": "Crate"})");
     ASSERT_TRUE(load(R"({"objects": [
       {"name": "A", "id": "a", "components": [{"type": "FixtureProbe",
@@ -408,11 +403,11 @@ TEST_F(SceneFile, AssetsWithoutALoaderKeepTheirPathAndWarnOnce) {
     EXPECT_EQ(engine.find("/T")->getComponent<Textured>()->a.path, "z.png");
 
     // With a loader, an asset that cannot load refuses the scene.
-    Assets::get().addLoader(typeid(Texture),
-                            [](const std::string&, std::string* error) -> std::shared_ptr<Asset> {
-                                *error = "not a PNG file";
-                                return nullptr;
-                            });
+    Assets::addLoader(typeid(Texture),
+                      [](Assets&, const std::string&, std::string* error) -> std::shared_ptr<Asset> {
+                          *error = "not a PNG file";
+                          return nullptr;
+                      });
     EXPECT_FALSE(load(R"({"objects": [{"components": [{"type": "Textured", "a": "asset:bad.png"}]}]})"));
     EXPECT_EQ(engine.sceneLoadError(), "test.json: /objects/0/components/0/a: asset bad.png: not a PNG file");
 }
@@ -424,7 +419,7 @@ TEST_F(SceneFile, BuildListNamesSceneFilesInOrder) {
           R"({"objects": [{"name": "PlayRoot", "components": [{"type": "FixtureProbe", "speed": 1}]}]})");
     std::string error;
     const std::size_t mark = Log::written();
-    std::vector<SceneSource> list = loadBuildList(dir.string(), &error);
+    std::vector<SceneSource> list = loadBuildList(engine, dir.string(), &error);
     ASSERT_EQ(list.size(), 3u) << error;
     EXPECT_EQ(list[0].name, "Menu");
     EXPECT_EQ(list[2].name, "Later");
@@ -462,12 +457,12 @@ TEST_F(SceneFile, BadBuildListsAreRefused) {
         SCOPED_TRACE(text);
         write(dir / "scenes" / "build.json", text);
         std::string error;
-        EXPECT_TRUE(loadBuildList(dir.string(), &error).empty());
+        EXPECT_TRUE(loadBuildList(engine, dir.string(), &error).empty());
         EXPECT_EQ(error, message);
     }
     fs::remove(dir / "scenes" / "build.json");
     std::string error;
-    EXPECT_TRUE(loadBuildList(dir.string(), &error).empty());
+    EXPECT_TRUE(loadBuildList(engine, dir.string(), &error).empty());
     EXPECT_EQ(error, "scenes/build.json: no such file (in " + dir.string() + ")");
 }
 

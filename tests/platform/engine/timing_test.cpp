@@ -60,10 +60,10 @@ TEST_F(Timing, DeltaTimeIsScaledAndCapped) {
     engine.frame(5.0);  // a stall: capped at a third of a second
     EXPECT_FLOAT_EQ(engine.time().unscaledDeltaTime, 1.0f / 3.0f);
     EXPECT_NEAR(engine.time().time - t, 1.0 / 6.0, 1e-6);
-    Time::setTimeScale(0);
+    engine.clock().setTimeScale(0);
     engine.frame(0.1);
-    EXPECT_EQ(Time::deltaTime(), 0.0f);
-    EXPECT_GT(Time::unscaledDeltaTime(), 0.0f);
+    EXPECT_EQ(engine.clock().deltaTime(), 0.0f);
+    EXPECT_GT(engine.clock().unscaledDeltaTime(), 0.0f);
 }
 
 TEST_F(Timing, ScheduledCallRunsAfterItsGameTime) {

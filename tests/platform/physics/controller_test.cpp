@@ -95,6 +95,8 @@ TEST_F(PhysicsTest, StepsAndSlopesWithinTheLimitsAreClimbed) {
     };
     const std::vector<Case> cases = {
         {"a step below the step offset", 0.2f, 0, true},
+        // Its edge meets the capsule's round bottom at a slant; the flat top behind the edge counts.
+        {"a step just below the step offset", 0.28f, 0, true},
         {"a step above the step offset", 0.45f, 0, false},
         {"a gentle ramp", 0, 30, true},
         {"a ramp steeper than the limit", 0, 60, false},

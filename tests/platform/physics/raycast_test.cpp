@@ -110,14 +110,15 @@ TEST_F(PhysicsTest, ARayNamesTheColliderItHitOnABodyOfSeveral) {
     EXPECT_EQ(world->objectCount(), 1);
 }
 
-TEST_F(PhysicsTest, PhysicsCallsUseTheCurrentEnginesWorld) {
+TEST_F(PhysicsTest, PhysicsCallsUseTheGivenEnginesWorld) {
     box("Wall", {3, 0, 0}, {1, 1, 1});
     RaycastHit hit;
-    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {1, 0, 0}, &hit));
+    ASSERT_TRUE(Physics::raycast(*engine, {0, 0, 0}, {1, 0, 0}, &hit));
     EXPECT_EQ(hit.object->name(), "Wall");
-    EXPECT_EQ(Physics::raycastAll({0, 0, 0}, {1, 0, 0}).size(), 1u);
-    EXPECT_EQ(Physics::world(), world);
-    Engine bare;  // now the current engine, without physics
-    EXPECT_EQ(Physics::world(), nullptr);
-    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {1, 0, 0}, &hit));
+    EXPECT_EQ(Physics::raycastAll(*engine, {0, 0, 0}, {1, 0, 0}).size(), 1u);
+    EXPECT_EQ(Physics::world(*engine), world);
+    Engine bare;  // made later, without physics
+    EXPECT_EQ(Physics::world(bare), nullptr);
+    EXPECT_FALSE(Physics::raycast(bare, {0, 0, 0}, {1, 0, 0}, &hit));
+    EXPECT_TRUE(Physics::raycast(*engine, {0, 0, 0}, {1, 0, 0}, &hit)) << "the first engine keeps its world";
 }

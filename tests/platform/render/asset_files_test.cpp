@@ -25,16 +25,12 @@ class DamagedAssets : public ::testing::Test {
             std::filesystem::create_directories(dir / sub);
         std::filesystem::copy_file(CELLBLOCK_SOURCE_DIR "/assets/textures/checker.png",
                                    dir / "textures/checker.png");
-        Assets::get().setRoot(dir.string());
-        Assets::get().clearCache();
+        engine.assets().setRoot(dir.string());
     }
-    void TearDown() override {
-        Assets::get().clearCache();
-        Assets::get().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
     void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
     std::filesystem::path dir;
+    Engine engine;
 };
 
 // A controller around one layer, so each case shows only its own damage.
@@ -128,23 +124,23 @@ std::vector<Damage> damages() {
     };
 }
 
-std::shared_ptr<Asset> load(const std::string& file, std::string* error) {
-    if (file.starts_with("materials/")) return Assets::get().load<Material>(file, error);
-    if (file.starts_with("clips/")) return Assets::get().load<AnimationClip>(file, error);
-    return Assets::get().load<AnimatorController>(file, error);
+std::shared_ptr<Asset> load(Assets& assets, const std::string& file, std::string* error) {
+    if (file.starts_with("materials/")) return assets.load<Material>(file, error);
+    if (file.starts_with("clips/")) return assets.load<AnimationClip>(file, error);
+    return assets.load<AnimatorController>(file, error);
 }
 
 TEST_F(DamagedAssets, EachIsRefusedWithItsFileAndPathAndNotKept) {
     for (const Damage& d : damages()) {
         write(d.file, d.text);
         std::string error;
-        EXPECT_FALSE(load(d.file, &error)) << d.text;
+        EXPECT_FALSE(load(engine.assets(), d.file, &error)) << d.text;
         EXPECT_EQ(error, d.error) << d.text;
     }
     // A refusal is not cached: the file mended, the asset loads.
     write("animators/bad.json", controller("", R"({"states": [{"name": "Idle"}]})"));
     std::string error;
-    EXPECT_TRUE(load("animators/bad.json", &error)) << error;
+    EXPECT_TRUE(load(engine.assets(), "animators/bad.json", &error)) << error;
 }
 
 TEST_F(DamagedAssets, ASceneThatNamesOneIsRefusedWithIt) {
@@ -166,7 +162,6 @@ TEST_F(DamagedAssets, ASceneThatNamesOneIsRefusedWithIt) {
          "level.json: /objects/0/children/0/components/0/controller: asset animators/bad.json: "
          "/layers/0/states: expected a list of at least one state"},
     };
-    Engine engine;
     for (const Case& c : cases) {
         const std::string text =
             std::string(R"({"objects": [{"name": "Level", "children": [{"name": "Door", )") +

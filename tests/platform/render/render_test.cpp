@@ -111,23 +111,19 @@ class Assets_ : public ::testing::Test {
         std::filesystem::create_directories(dir / "textures");
         std::filesystem::copy_file(CELLBLOCK_SOURCE_DIR "/assets/textures/checker.png",
                                    dir / "textures/checker.png");
-        Assets::get().setRoot(dir.string());
-        Assets::get().clearCache();
+        engine.assets().setRoot(dir.string());
     }
-    void TearDown() override {
-        Assets::get().clearCache();
-        Assets::get().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
     void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
     std::filesystem::path dir;
+    Engine engine;
 };
 
 TEST_F(Assets_, MaterialsLoadTheirTexturesAndAreShared) {
     write("stone.json", R"({"color": [0.5, 0.5, 0.5], "textures": {"_MainTex": "textures/checker.png"},
         "colors": {"_EmissionColor": [1, 0, 0, 1]}, "floats": {"_Glossiness": 0.3}, "keywords": ["_DETAIL_MULX2"]})");
     std::string error;
-    auto m = Assets::get().load<Material>("stone.json", &error);
+    auto m = engine.assets().load<Material>("stone.json", &error);
     ASSERT_TRUE(m) << error;
     EXPECT_EQ(m->color(), (Color{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_EQ(m->color("_EmissionColor"), (Color{1, 0, 0, 1}));
@@ -135,17 +131,16 @@ TEST_F(Assets_, MaterialsLoadTheirTexturesAndAreShared) {
     EXPECT_TRUE(m->isKeywordEnabled("_DETAIL_MULX2"));
     ASSERT_TRUE(m->texture("_MainTex"));
     EXPECT_EQ(m->texture("_MainTex")->width, 64);
-    EXPECT_EQ(m->texture("_MainTex"), Assets::get().load<Texture>("textures/checker.png"))
+    EXPECT_EQ(m->texture("_MainTex"), engine.assets().load<Texture>("textures/checker.png"))
         << "textures are shared too";
     // Two renderers of one material see one change.
-    Engine engine;
     auto* a = engine.createObject("A")->addComponent<MeshRenderer>();
     auto* b = engine.createObject("B")->addComponent<MeshRenderer>();
-    a->material.ptr = Assets::get().load<Material>("stone.json");
-    b->material.ptr = Assets::get().load<Material>("stone.json");
+    a->material.ptr = engine.assets().load<Material>("stone.json");
+    b->material.ptr = engine.assets().load<Material>("stone.json");
     a->material->setColor("_Color", {0, 1, 0, 1});
     a->material->disableKeyword("_DETAIL_MULX2");
-    a->material->setTexture("_BumpMap", Assets::get().load<Texture>("textures/checker.png"));
+    a->material->setTexture("_BumpMap", engine.assets().load<Texture>("textures/checker.png"));
     EXPECT_EQ(b->material->color(), (Color{0, 1, 0, 1}));
     EXPECT_FALSE(b->material->isKeywordEnabled("_DETAIL_MULX2"));
     EXPECT_TRUE(b->material->hasTexture("_BumpMap"));
@@ -176,32 +171,32 @@ TEST_F(Assets_, BadMaterialAndTextureFilesAreRefusedWithTheReason) {
     };
     for (const Case& c : cases) {
         write("bad.json", c.text);
-        Assets::get().clearCache();
+        engine.assets().clearCache();
         std::string error;
-        EXPECT_FALSE(Assets::get().load<Material>("bad.json", &error)) << c.text;
+        EXPECT_FALSE(engine.assets().load<Material>("bad.json", &error)) << c.text;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
         EXPECT_EQ(error.rfind("bad.json: ", 0), 0u) << error;
     }
     write("textures/broken.png", "\x89PNG but not really");
     std::string error;
-    EXPECT_FALSE(Assets::get().load<Texture>("textures/broken.png", &error));
+    EXPECT_FALSE(engine.assets().load<Texture>("textures/broken.png", &error));
     EXPECT_NE(error.find("not a readable image"), std::string::npos) << error;
     // A texture loads its size only; the pixels come when asked for.
-    auto t = Assets::get().load<Texture>("textures/checker.png", &error);
+    auto t = engine.assets().load<Texture>("textures/checker.png", &error);
     ASSERT_TRUE(t) << error;
     ASSERT_EQ(t->pixels().size(), 64u * 64u * 4u);
     EXPECT_EQ(t->pixels()[3], 255);
-    auto s = Assets::get().load<Sprite>("textures/checker.png", &error);
+    auto s = engine.assets().load<Sprite>("textures/checker.png", &error);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->texture, t);
     EXPECT_EQ(s->width, 64);
-    EXPECT_FALSE(Assets::get().load<Mesh>("meshes/crate.fbx", &error));
+    EXPECT_FALSE(engine.assets().load<Mesh>("meshes/crate.fbx", &error));
     EXPECT_NE(error.find(".obj"), std::string::npos) << error;
 }
 
 TEST(Cameras, ProjectAndUnprojectScreenPoints) {
-    Screen::setSize(800, 600);
     Engine engine;
+    Screen::of(engine).setSize(800, 600);
     Object* o = engine.createObject("Cam");
     o->setTag("MainCamera");
     o->setPosition({0, 2, -10});
@@ -222,12 +217,12 @@ TEST(Cameras, ProjectAndUnprojectScreenPoints) {
     const Vec3 ur = cam->worldToScreenPoint(ahead + o->up() + o->right());
     EXPECT_GT(ur.x, 400);
     EXPECT_GT(ur.y, 300);
-    EXPECT_EQ(Camera::main(), cam);
+    EXPECT_EQ(Camera::main(engine), cam);
     auto* second = engine.createObject("Other")->addComponent<Camera>();
     second->depth = -1;
-    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{second, cam}));
+    EXPECT_EQ(Camera::allCameras(engine), (std::vector<Camera*>{second, cam}));
     o->setActive(false);
-    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::main(engine), nullptr);
 }
 
 }  // namespace

@@ -90,8 +90,9 @@ TEST(UiFill, ShapesCoverTheFilledPartFromTheirOrigin) {
 }
 
 TEST(UiText, LinesWrapAtWordsWithinTheWidth) {
-    cbtest::presentationSetUp();
-    std::shared_ptr<Font> font = Font::defaultFont();
+    Engine engine;
+    cbtest::presentationSetUp(engine);
+    std::shared_ptr<Font> font = Font::defaultFont(engine);
     ASSERT_TRUE(font);
     const float size = 20;
     const std::string text = "free the prisoners before the guards change";
@@ -119,12 +120,12 @@ TEST(UiText, LinesWrapAtWordsWithinTheWidth) {
 }
 
 TEST(UiDrawing, TwoHundredWidgetsGoOutInOneDrawCommand) {
-    cbtest::presentationSetUp();
     Engine engine;
+    cbtest::presentationSetUp(engine);
     installNullPresentation(engine, {1280, 720});
     Object* canvas = engine.createObject("Canvas");
     canvas->addComponent<Canvas>();
-    auto sprite = Assets::get().load<Sprite>("sprites/button.png");
+    auto sprite = engine.assets().load<Sprite>("sprites/button.png");
     ASSERT_TRUE(sprite);
     for (int i = 0; i < 200; ++i) {
         Object* o = uiBox(canvas, "W" + std::to_string(i), static_cast<float>(i % 20) * 60,
@@ -165,9 +166,10 @@ TEST(UiDrawing, TwoHundredWidgetsGoOutInOneDrawCommand) {
 }
 
 TEST(UiAtlas, GlyphsAndSpritesArePackedOnceAndRepackedWhenChanged) {
-    cbtest::presentationSetUp();
+    Engine engine;
+    cbtest::presentationSetUp(engine);
     UiAtlas atlas;
-    std::shared_ptr<Font> font = Font::defaultFont();
+    std::shared_ptr<Font> font = Font::defaultFont(engine);
     const UiAtlas::GlyphEntry& a = atlas.glyph(*font, 24, 'A');
     const std::uint32_t version = atlas.pages()[0].version;
     const UiAtlas::GlyphEntry& again = atlas.glyph(*font, 24, 'A');

@@ -19,7 +19,7 @@ namespace {
 class Ui : public ::testing::Test {
   protected:
     void SetUp() override {
-        cbtest::presentationSetUp();
+        cbtest::presentationSetUp(engine);
         installNullPresentation(engine, {800, 600});
         canvasObject = engine.createObject("Canvas");
         canvas = canvasObject->addComponent<Canvas>();
@@ -324,7 +324,7 @@ TEST_F(Ui, AScrollbarHandleCoversItsSizeAlongTheTrack) {
 }
 
 TEST_F(Ui, TheFixtureSceneButtonPlaysItsClickWhenTapped) {
-    Screen::setSize(480, 320);
+    Screen::of(engine).setSize(480, 320);
     ASSERT_TRUE(
         engine.loadSceneNow(sceneFromFile(std::string(cbtest::presentationData()) + "/fixture_scene.json")))
         << engine.sceneLoadError();
