@@ -1,6 +1,4 @@
 #pragma once
-#include <string>
-
 #include "platform/engine/Engine.h"
 
 namespace cb {
@@ -9,9 +7,7 @@ namespace cb {
 // straight on to the menu ("init") once the player has answered it.
 inline constexpr const char* kFirstScene = "Consent";
 
-// Loads the first scene now: `scene` is a build index, a scene name, the path of a scene file, or empty
-// for kFirstScene (build index 0 when the build list has no such scene). False, with the reason
-// logged, when it cannot load.
-bool loadFirstScene(Engine& engine, const std::string& scene);
+// The build index of kFirstScene, or 0 (the menu) when the build list has no such scene.
+int firstSceneIndex(const Engine& engine);
 
 }  // namespace cb

@@ -32,6 +32,23 @@ std::string defaultAssetDir() {
     return CELLBLOCK_ASSET_DIR;
 }
 
+bool isNumber(const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Queues the first scene: a build index, a scene name, or the path of a scene file.
+bool loadFirstScene(Engine& engine, const std::string& scene) {
+    if (scene.empty()) return engine.loadSceneNow(firstSceneIndex(engine));
+    if (isNumber(scene)) return engine.loadSceneNow(std::stoi(scene));
+    const bool looksLikeFile = scene.find('/') != std::string::npos || scene.ends_with(".json");
+    if (looksLikeFile) return engine.loadSceneNow(sceneFromFile(scene));
+    for (std::size_t i = 0; i < engine.buildList().size(); ++i) {
+        if (engine.buildList()[i].name == scene) return engine.loadSceneNow(static_cast<int>(i));
+    }
+    Log::error("no scene named " + scene + " in the build list");
+    return false;
+}
+
 int runHeadless(Engine& engine, const Options& o) {
     const int failuresBefore = engine.sceneLoadFailures();
     long long frames = 0;

@@ -1,5 +1,5 @@
-// Which scene a run starts with: the consent screen until it has been answered, then the menu; a scene
-// named on the command line wins.
+// Which scene a run starts with when the command line names none: the consent screen until it has been
+// answered, then the menu.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -30,7 +30,7 @@ class FirstScene : public ::testing::Test {
     void TearDown() override { fs::remove_all(data); }
 
     // A fresh process on the game's own scenes and this test's data folder: the scene after `frames`.
-    std::string startWith(const std::string& scene, int frames = 1) {
+    std::string start(int frames) {
         Engine engine;
         engine.assets().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
         std::string error;
@@ -41,7 +41,8 @@ class FirstScene : public ::testing::Test {
         Options headless;
         headless.headless = true;
         installSubsystems(engine, headless);
-        EXPECT_TRUE(loadFirstScene(engine, scene));
+        EXPECT_EQ(engine.buildList()[static_cast<std::size_t>(firstSceneIndex(engine))].name, "Consent");
+        EXPECT_TRUE(engine.loadSceneNow(firstSceneIndex(engine)));
         engine.runFrames(frames);
         return engine.activeSceneName();
     }
@@ -57,16 +58,19 @@ class FirstScene : public ::testing::Test {
 };
 
 TEST_F(FirstScene, AFreshStoreStartsAtTheConsentScreenAndAnAnsweredOneAtTheMenu) {
-    EXPECT_EQ(startWith("", 30), "Consent");
+    EXPECT_EQ(start(30), "Consent");
     answered();
     // Loaded before the first frame is drawn, so the consent screen is never seen again.
-    EXPECT_EQ(startWith("", 1), "init");
+    EXPECT_EQ(start(1), "init");
 }
 
-TEST_F(FirstScene, ANamedSceneWins) {
-    EXPECT_EQ(startWith("0"), "init");
-    EXPECT_EQ(startWith("Gameplay"), "Gameplay");
-    EXPECT_EQ(startWith("Consent"), "Consent");
+TEST_F(FirstScene, ABuildListWithoutTheConsentScreenStartsAtTheMenu) {
+    Engine engine;
+    SceneSource menu, gameplay;
+    menu.name = "init";
+    gameplay.name = "Gameplay";
+    engine.setBuildList({menu, gameplay});
+    EXPECT_EQ(firstSceneIndex(engine), 0);
 }
 
 }  // namespace
