@@ -87,6 +87,8 @@ int runGame(int argc, char** argv) {
                    "Play a scenario file headless; exit 0 pass, 1 fail, 2 malformed");
     cli.add_option("--data-dir", o.dataDir, "Folder of saved progress (default $XDG_DATA_HOME/cellblock)");
     cli.add_option("--assets", o.assetDir, "Folder of the game's data (scenes, templates, sounds)");
+    cli.add_option("--ads", o.ads, "How the ad networks answer: fill (default), nofill or offline")
+        ->check(CLI::IsMember({"fill", "nofill", "offline"}));
     cli.add_flag("--windowed", o.windowed, "Open in a window");
     cli.add_flag("--fullscreen", o.fullscreen, "Open full screen");
     cli.add_option("--size", o.size, "Window size WxH");

@@ -16,6 +16,7 @@ struct Options {
     std::string scenario;
     std::string dataDir;
     std::string assetDir;
+    std::string ads = "fill";  // how the simulated ad networks answer: fill, nofill or offline
     // Desktop.
     bool windowed = false, fullscreen = false;
     std::string size;

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "app/Scenario.h"
+#include "app/ScenarioAds.h"
 #include "app/ScenarioInput.h"
 #include "app/ScenarioPresentation.h"
 #include "app/ScenarioValues.h"
@@ -352,6 +353,7 @@ void registerSteps() {
     addBuiltinSteps();
     addPresentationSteps();
     addInputSteps();
+    addAdsSteps();
 }
 
 }  // namespace cb::scenario

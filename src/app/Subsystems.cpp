@@ -1,5 +1,6 @@
 #include "app/Subsystems.h"
 
+#include "app/AdsSetup.h"
 #include "app/Desktop.h"
 #include "combat/CharacterHooks.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -12,6 +13,7 @@ void installSubsystems(Engine& engine, const Options& options) {
     installTweens(engine);
     installCharacterHooks(engine);
     installPresentation(engine, options);
+    installAds(engine, options);
 }
 
 }  // namespace cb

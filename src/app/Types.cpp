@@ -1,9 +1,11 @@
 #include "app/Types.h"
 
+#include "ads/AdsTypes.h"
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
 #include "frontend/FrontendTypes.h"
 #include "missions/MissionTypes.h"
+#include "platform/ads/AdSdkTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/character/CharacterTypes.h"
@@ -31,10 +33,12 @@ void registerAllTypes() {
     registerAnimTypes();
     registerCharacterTypes();
     registerMinimapTypes();
+    registerAdSdkTypes();
     registerConsentTypes();
     registerCoreTypes();
     registerMissionTypes();
     registerCombatTypes();
+    registerAdsTypes();
     registerFrontendTypes();
 }
 

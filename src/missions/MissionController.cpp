@@ -1,5 +1,6 @@
 #include "missions/MissionController.h"
 
+#include "ads/MyAdsManager.h"
 #include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
 #include "core/MissionIndex.h"
@@ -97,6 +98,8 @@ void MissionController::onStart() {
 }
 
 void MissionController::selectlevelstart() {
+    // Without an ad manager (the game started straight in gameplay) the mission starts without an ad.
+    if (MyAdsManager* ads = MyAdsManager::instance.get()) ads->ShowFullScreenAd();
     const std::int32_t index = GlobalScripts::CurrLevelIndex;
     if (index >= 0 && index < static_cast<std::int32_t>(Levels.size())) {
         if (Text* label = missionstatement.get()) label->text = Levels[static_cast<std::size_t>(index)];

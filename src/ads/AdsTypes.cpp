@@ -1,0 +1,14 @@
+#include "ads/AdsTypes.h"
+
+#include "ads/MyAdsManager.h"
+
+namespace cb {
+
+void registerAdsTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registry().add<MyAdsManager>("MyAdsManager");
+}
+
+}  // namespace cb
