@@ -4,6 +4,7 @@
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
 #include "frontend/FrontendTypes.h"
+#include "graphs/GraphTypes.h"
 #include "missions/MissionTypes.h"
 #include "platform/ads/AdSdkTypes.h"
 #include "platform/anim/AnimTypes.h"
@@ -15,6 +16,7 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/visualscript/VisualScriptTypes.h"
 
 namespace cb {
 
@@ -35,11 +37,13 @@ void registerAllTypes() {
     registerMinimapTypes();
     registerAdSdkTypes();
     registerConsentTypes();
+    registerVisualScriptTypes();
     registerCoreTypes();
     registerMissionTypes();
     registerCombatTypes();
     registerAdsTypes();
     registerFrontendTypes();
+    registerGraphTypes();
 }
 
 }  // namespace cb

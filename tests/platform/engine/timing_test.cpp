@@ -66,6 +66,30 @@ TEST_F(Timing, DeltaTimeIsScaledAndCapped) {
     EXPECT_GT(engine.clock().unscaledDeltaTime(), 0.0f);
 }
 
+// Each fixed step is fixedDeltaTime of game time, whatever the time scale: slower time means fewer steps,
+// not shorter ones, so a physics step's deltaTime summed over the steps is the game time that passed.
+TEST_F(Timing, AFixedStepLastsItsFixedDeltaTimeAtAnyTimeScale) {
+    struct Summer : Component {
+        float sum = 0;
+        std::vector<float> seen;
+        void onPhysicsStep() override {
+            seen.push_back(clock().deltaTime());
+            sum += clock().deltaTime();
+        }
+    };
+    Summer* s = engine.createObject("s")->addComponent<Summer>();
+    engine.frame(1.0 / 60);
+    s->seen.clear();
+    s->sum = 0;
+    engine.time().timeScale = 0.5f;
+    const double start = engine.time().fixedTime;
+    for (int i = 0; i < 120; ++i) engine.frame(1.0 / 60);
+    ASSERT_FALSE(s->seen.empty());
+    for (float d : s->seen) EXPECT_FLOAT_EQ(d, engine.time().fixedDeltaTime);
+    EXPECT_NEAR(s->sum, engine.time().fixedTime - start, 1e-4);
+    EXPECT_NEAR(s->sum, 1.0, 0.021) << "two real seconds at half speed are one game second";
+}
+
 TEST_F(Timing, ScheduledCallRunsAfterItsGameTime) {
     w->invoke("Ping", 3.0f);
     EXPECT_EQ(framesUntil("w:ping"), 180);
