@@ -7,7 +7,7 @@ namespace cb {
 // The command line, parsed.
 struct Options {
     bool headless = false;
-    std::string scene;              // name, build index or path of a scene file; empty: build index 0
+    std::string scene;              // name, build index or path of a scene file; empty: the consent screen
     long long frames = -1;          // stop after this many frames
     double seconds = -1;            // stop after this much game time
     double frameTime = 1.0 / 60.0;  // headless frame time

@@ -3,12 +3,14 @@
 #include "ads/AdsTypes.h"
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
+#include "frontend/FrontendTypes.h"
 #include "graphs/GraphTypes.h"
 #include "missions/MissionTypes.h"
 #include "platform/ads/AdSdkTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/character/CharacterTypes.h"
+#include "platform/consent/ConsentDialog.h"
 #include "platform/engine/Binding.h"
 #include "platform/minimap/MinimapTypes.h"
 #include "platform/nav/NavTypes.h"
@@ -36,11 +38,13 @@ void registerAllTypes() {
     registerMinimapTypes();
     registerNavTypes();
     registerAdSdkTypes();
+    registerConsentTypes();
     registerVisualScriptTypes();
     registerCoreTypes();
     registerMissionTypes();
     registerCombatTypes();
     registerAdsTypes();
+    registerFrontendTypes();
     registerGraphTypes();
 }
 

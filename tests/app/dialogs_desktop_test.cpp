@@ -284,12 +284,24 @@ TEST_P(DialogsInAWindow, EveryDialogIsDrawnAsADialog) {
         draw(c.name);
         expectDrawn(c.panel, c.title, c.buttons, before);
     }
-    // One title at a time on the failure panel; the rating panel's five stars are drawn in gold.
+    // One title at a time on the failure panel; the rating panel's five stars are drawn unlit, and a
+    // click on the fifth lights all five in gold.
     EXPECT_FALSE(active("/UICanvas/FailedPanel/FailedTitle"));
-    for (const char* star : {"OneStar", "TwoStars", "ThreeStars", "FourStars", "FiveStars"}) {
+    const char* stars[] = {"OneStar", "TwoStars", "ThreeStars", "FourStars", "FiveStars"};
+    auto gold = [](Pixel p) { return p.r > 200 && p.g > 140 && p.b < 90; };
+    auto grey = [](Pixel p) { return p.brightness() > 200 && std::abs(p.r - p.b) < 40; };
+    for (const char* star : stars) {
         const UiRect r = rectOf(std::string("/UICanvas/RateUsPanel/") + star);
-        EXPECT_GT(share(r, [](Pixel p) { return p.r > 200 && p.g > 140 && p.b < 90; }), 0.25) << star;
+        EXPECT_GT(share(r, grey), 0.25) << star;
+        EXPECT_LT(share(r, gold), 0.05) << star;
     }
+    click("/UICanvas/RateUsPanel/FiveStars");
+    draw("rated");
+    for (const char* star : stars) {
+        EXPECT_GT(share(rectOf(std::string("/UICanvas/RateUsPanel/") + star), gold), 0.25) << star;
+    }
+    EXPECT_TRUE(active("/UICanvas/RateUsPanel/Thanks"));
+    EXPECT_FALSE(active("/UICanvas/RateUsPanel/LaterButton"));
 }
 
 TEST_P(DialogsInAWindow, PlayPauseAndResumeByClicks) {
