@@ -128,14 +128,14 @@ enum LitLoc {
     kPointPos,
     kPointColor,
 };
-const GlProgramSpec kLitSpec{
+const GlProgramSource kLitProgram{
     "lit",
     {kLitVertex},
     {kLitLighting, kLitFragment},
     {"uViewProj", "uUvRect", "uMainTex", "uEmissionMap", "uDetail", "uColor", "uEmission", "uUseDetail",
      "uLit", "uAmbient", "uLightDir", "uLightColor", "uPointCount", "uPointPos", "uPointColor"}};
 enum UiLoc { kScreen, kTex };
-const GlProgramSpec kUiSpec{"ui", {kUiVertex}, {kUiFragment}, {"uScreen", "uTex"}};
+const GlProgramSource kUiProgram{"ui", {kUiVertex}, {kUiFragment}, {"uScreen", "uTex"}};
 
 struct Plane {
     float a, b, c, d;
@@ -206,7 +206,7 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::init(GlApi api, std::string* error) {
     api_ = api;
-    if (!lit_.build(api, kLitSpec, error) || !ui_.build(api, kUiSpec, error)) return false;
+    if (!lit_.build(api, kLitProgram, error) || !ui_.build(api, kUiProgram, error)) return false;
 
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &uiVao_);

@@ -51,12 +51,12 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::build(GlApi api, const GlProgramSpec& spec, std::string* error) {
-    const std::string name = spec.name;
-    const GLuint v = compile(GL_VERTEX_SHADER, assemble(api, spec.vertex), name + ": vertex shader", error);
+bool GlProgram::build(GlApi api, const GlProgramSource& source, std::string* error) {
+    const std::string name = source.name;
+    const GLuint v = compile(GL_VERTEX_SHADER, assemble(api, source.vertex), name + ": vertex shader", error);
     if (!v) return false;
     const GLuint f =
-        compile(GL_FRAGMENT_SHADER, assemble(api, spec.fragment), name + ": fragment shader", error);
+        compile(GL_FRAGMENT_SHADER, assemble(api, source.fragment), name + ": fragment shader", error);
     if (!f) {
         glDeleteShader(v);
         return false;
@@ -79,7 +79,7 @@ bool GlProgram::build(GlApi api, const GlProgramSpec& spec, std::string* error) 
     if (id_) glDeleteProgram(id_);
     id_ = p;
     locs_.clear();
-    for (const char* u : spec.uniforms) locs_.push_back(glGetUniformLocation(p, u));
+    for (const char* u : source.uniforms) locs_.push_back(glGetUniformLocation(p, u));
     return true;
 }
 

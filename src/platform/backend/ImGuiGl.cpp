@@ -35,7 +35,7 @@ void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
 enum { kDisplay, kTex };
-const GlProgramSpec kSpec{"inspector", {kVertex}, {kFragment}, {"uDisplay", "uTex"}};
+const GlProgramSource kProgram{"inspector", {kVertex}, {kFragment}, {"uDisplay", "uTex"}};
 
 static_assert(sizeof(ImDrawIdx) == 2, "16-bit indices, as ES 3.0 draws them without a vertex offset");
 
@@ -49,7 +49,7 @@ ImGuiGl::~ImGuiGl() {
 }
 
 bool ImGuiGl::init(GlApi api, std::string* error) {
-    if (!program_.build(api, kSpec, error)) return false;
+    if (!program_.build(api, kProgram, error)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
