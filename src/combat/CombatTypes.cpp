@@ -5,10 +5,12 @@
 #include "combat/DamageManager.h"
 #include "combat/DoorControl.h"
 #include "combat/EnvMover.h"
+#include "combat/EnvirementTextureSelection.h"
 #include "combat/MovementCamera.h"
 #include "combat/RocketColisionChecker.h"
 #include "combat/SmoothFollow.h"
 #include "combat/Tank.h"
+#include "combat/TextureSelection.h"
 #include "combat/TireRotate.h"
 #include "combat/TrafficCar.h"
 #include "combat/Turret.h"
@@ -40,6 +42,8 @@ void registerCombatTypes() {
     r.add<TireRotate>("TireRotate");
     r.add<destroyAfter>("destroyAfter");
     r.add<ButtonFunction>("ButtonFunction");
+    r.add<TextureSelection>("TextureSelection");
+    r.add<EnvirementTextureSelection>("EnvirementTextureSelection");
 }
 
 }  // namespace cb
