@@ -132,3 +132,19 @@ TEST_F(DeathHooksTest, ADeathBeforeTheFirstObjectiveIsSetUpCountsForNothing) {
     hit(soldier("Later"), 300);
     EXPECT_EQ(handler().Enemies, 1);
 }
+
+TEST_F(DeathHooksTest, WithoutAHandlerOnControlATargetsDeathWarnsOnce) {
+    loadCombat();
+    engine().destroyImmediate(engine().findWithTag("control"));
+    Object* o = engine().createObject("Barrel");
+    o->setTag("explosive");
+    o->addComponent<CharacterHealth>()->health = 10;
+    markLog();
+    hit(o, 10);
+    EXPECT_EQ(countLevel(LogLevel::Warning), 1);
+    EXPECT_EQ(logCount("character health on /Barrel: no RocketColisionChecker on an object tagged control; "
+                       "nothing blows up",
+                       LogLevel::Warning),
+              1);
+    EXPECT_TRUE(o->activeSelf());
+}
