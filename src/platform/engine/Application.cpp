@@ -42,31 +42,32 @@ bool onPath(const std::string& program) {
     return false;
 }
 
-// Where the first character that changes the direction of text is (U+061C, U+200E, U+200F, U+202A to
-// U+202E, U+2066 to U+2069): in an address they make it read as another one.
-std::size_t bidiControlAt(std::string_view s) {
-    for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-        const auto a = static_cast<unsigned char>(s[i]), b = static_cast<unsigned char>(s[i + 1]);
-        if (a == 0xD8 && b == 0x9C) return i;
-        if (a != 0xE2 || i + 2 >= s.size()) continue;
-        const auto c = static_cast<unsigned char>(s[i + 2]);
-        if (b == 0x80 && (c == 0x8E || c == 0x8F || (c >= 0xAA && c <= 0xAE))) return i;
-        if (b == 0x81 && c >= 0xA6 && c <= 0xA9) return i;
-    }
-    return std::string_view::npos;
+// The length in bytes of a character that turns the direction of text at `i` (U+061C, U+200E,
+// U+200F, U+202A to U+202E, U+2066 to U+2069), or 0: in an address they make it read as another one.
+std::size_t bidiControlAt(std::string_view s, std::size_t i) {
+    auto at = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0; };
+    if (at(0) == 0xD8 && at(1) == 0x9C) return 2;
+    if (at(0) != 0xE2) return 0;
+    if (at(1) == 0x80 && (at(2) == 0x8E || at(2) == 0x8F || (at(2) >= 0xAA && at(2) <= 0xAE))) return 3;
+    if (at(1) == 0x81 && at(2) >= 0xA6 && at(2) <= 0xA9) return 3;
+    return 0;
 }
 
-// An address as the log shows it: bytes outside printable ASCII written as \xNN, so a refused one
-// cannot disguise itself there either.
+// An address as the log shows it: control characters and those that turn the direction of text
+// written as \xNN, so a refused one cannot disguise itself there either.
 std::string shown(std::string_view url) {
     std::string out;
-    for (char ch : url) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c > 0x20 && c < 0x7f) {
-            out += ch;
-        } else {
+    for (std::size_t i = 0; i < url.size();) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        std::size_t n = bidiControlAt(url, i);
+        if (n == 0 && (c < 0x20 || c == 0x7f)) n = 1;
+        if (n == 0) {
+            out += url[i++];
+            continue;
+        }
+        for (; n > 0; --n, ++i) {
             char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(url[i]));
             out += hex;
         }
     }
@@ -111,7 +112,10 @@ bool Application::acceptableUrl(std::string_view url) {
         const auto c = static_cast<unsigned char>(ch);
         if (c <= 0x20 || c == 0x7f) return false;  // no spaces or control characters
     }
-    return bidiControlAt(url) == std::string_view::npos;
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        if (bidiControlAt(url, i)) return false;
+    }
+    return true;
 }
 
 bool Application::openUrl(std::string_view url) {
