@@ -1,6 +1,7 @@
 #include "app/Types.h"
 
 #include "ads/AdsTypes.h"
+#include "autoplay/AutoplayTypes.h"
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
 #include "graphs/GraphTypes.h"
@@ -40,6 +41,7 @@ void registerAllTypes() {
     registerCombatTypes();
     registerAdsTypes();
     registerGraphTypes();
+    registerAutoplayTypes();
 }
 
 }  // namespace cb
