@@ -9,13 +9,9 @@ void registerAutoplayTypes() {
     if (done) return;
     done = true;
     Registry& r = registry();
-    r.addEnum<AutoplayAction>("AutoplayAction", {{"GoTo", 0},
-                                                 {"Shoot", 1},
-                                                 {"KillAll", 2},
-                                                 {"Carry", 3},
-                                                 {"Ride", 4},
-                                                 {"Press", 5},
-                                                 {"Wait", 6}});
+    r.addEnum<AutoplayAction>(
+        "AutoplayAction",
+        {{"GoTo", 0}, {"Shoot", 1}, {"KillAll", 2}, {"Carry", 3}, {"Ride", 4}, {"Press", 5}, {"Wait", 6}});
     r.add<AutoplayGoal>("AutoplayGoal");
 }
 

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/AutoplayTypes.h"
 #include "combat/CharacterHooks.h"
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
 #include "core/GameDialogs_KT70.h"
 #include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
+#include "graphs/GraphTypes.h"
 #include "missions/MissionController.h"
 #include "missions/MissionTypes.h"
 #include "missions/ObjectiveHandler.h"
@@ -41,6 +43,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/visualscript/VisualScriptTypes.h"
 
 namespace cbtest {
 
@@ -55,9 +58,13 @@ inline void registerGameplayTypes() {
     cb::registerAnimTypes();
     cb::registerCharacterTypes();
     cb::registerMinimapTypes();
+    cb::registerVisualScriptTypes();
     cb::registerCoreTypes();
     cb::registerMissionTypes();
     cb::registerCombatTypes();
+    // The shipped gameplay scene's lifts and the autoplay bot's goals.
+    cb::registerGraphTypes();
+    cb::registerAutoplayTypes();
 }
 
 // What the gameplay scene is made of; tests change what they need before loading it.
