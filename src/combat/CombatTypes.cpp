@@ -4,8 +4,10 @@
 #include "combat/CamDummyDelay.h"
 #include "combat/DoorControl.h"
 #include "combat/EnvMover.h"
+#include "combat/EnvirementTextureSelection.h"
 #include "combat/MovementCamera.h"
 #include "combat/SmoothFollow.h"
+#include "combat/TextureSelection.h"
 #include "combat/TireRotate.h"
 #include "combat/camcontroller.h"
 #include "combat/destroyAfter.h"
@@ -28,6 +30,8 @@ void registerCombatTypes() {
     r.add<TireRotate>("TireRotate");
     r.add<destroyAfter>("destroyAfter");
     r.add<ButtonFunction>("ButtonFunction");
+    r.add<TextureSelection>("TextureSelection");
+    r.add<EnvirementTextureSelection>("EnvirementTextureSelection");
 }
 
 }  // namespace cb

@@ -17,6 +17,7 @@
 #include "core/GameDialogs_KT70.h"
 #include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
+#include "frontend/FrontendTypes.h"
 #include "graphs/GraphTypes.h"
 #include "missions/MissionController.h"
 #include "missions/MissionTypes.h"
@@ -62,6 +63,8 @@ inline void registerGameplayTypes() {
     cb::registerCoreTypes();
     cb::registerMissionTypes();
     cb::registerCombatTypes();
+    // The gameplay scene's rating panel is the front end's star panel.
+    cb::registerFrontendTypes();
     // The shipped gameplay scene's lifts and the autoplay bot's goals.
     cb::registerGraphTypes();
     cb::registerAutoplayTypes();
