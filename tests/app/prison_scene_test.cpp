@@ -28,6 +28,7 @@
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
 #include "platform/engine/Template.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -144,7 +145,8 @@ TEST_F(Prison, TheTuningTablesFindTheAiCharactersTheyTune) {
         ASSERT_GE(a.size(), static_cast<std::size_t>(needed[m])) << "mission " << m;
         for (int i = 0; i < needed[m]; ++i) {
             EXPECT_TRUE(spawnsAi(a[static_cast<std::size_t>(i)].Prefab)) << "mission " << m << " entry " << i;
-            EXPECT_TRUE(a[static_cast<std::size_t>(i)].AObject) << "mission " << m << " entry " << i << " anchor";
+            EXPECT_TRUE(a[static_cast<std::size_t>(i)].AObject)
+                << "mission " << m << " entry " << i << " anchor";
         }
     }
     // Objective 1 of mission 4: at least 9 entries, of which 0-5 and 8 are AI characters.
@@ -197,14 +199,16 @@ TEST_F(Prison, EveryObjectiveTypeAppearsAndASecureLeadsIntoARescue) {
         const std::vector<Objective>& all = objectives(m);
         for (std::size_t k = 0; k < all.size(); ++k) {
             types.insert(all[k].type);
-            pairs += k > 0 && all[k - 1].type == ObjectiveTypes::Secure && all[k].type == ObjectiveTypes::Rescue;
+            pairs +=
+                k > 0 && all[k - 1].type == ObjectiveTypes::Secure && all[k].type == ObjectiveTypes::Rescue;
             // A Kill objective's count is its entries: it needs at least one.
             if (all[k].type == ObjectiveTypes::Kill) {
                 EXPECT_FALSE(all[k].AsociatedObjects.empty()) << m << "/" << k;
             }
         }
     }
-    EXPECT_EQ(types, (std::set<ObjectiveTypes>{ObjectiveTypes::Secure, ObjectiveTypes::Kill, ObjectiveTypes::Rescue}));
+    EXPECT_EQ(types, (std::set<ObjectiveTypes>{ObjectiveTypes::Secure, ObjectiveTypes::Kill,
+                                               ObjectiveTypes::Rescue}));
     EXPECT_GE(pairs, 1) << "carrying starts after a Secure objective and ends after the Rescue that follows";
 }
 
@@ -212,7 +216,8 @@ TEST_F(Prison, EachMissionHasItsIntroWithCameraStopsAndTheTourEndsAtThePlayButto
     for (int m = 0; m < kMissions; ++m) {
         Object* intro = controller().IntroLevels[static_cast<std::size_t>(m)].get();
         ASSERT_TRUE(intro);
-        EXPECT_FALSE(intro->activeSelf()) << "the mission controller switches on only the mission's own intro";
+        EXPECT_FALSE(intro->activeSelf())
+            << "the mission controller switches on only the mission's own intro";
         std::size_t stops = 0;
         bool stopsSet = true;
         const Camera* cam = nullptr;
@@ -295,8 +300,9 @@ TEST_F(Prison, AutoplayGoalsLeadThroughEveryObjectiveOverGroundAPlayerCanStandOn
                 if (!walksThere || g.target) continue;
                 // Ground under the point: a solid surface facing up, within reach of a player's feet.
                 RaycastHit hit;
-                const bool ground = Physics::raycast(engine_, g.point + Vec3{0, 1.5f, 0}, {0, -1, 0}, &hit, 3.5f,
-                                                     PhysicsWorld::defaultRaycastLayers, QueryTriggers::Ignore);
+                const bool ground =
+                    Physics::raycast(engine_, g.point + Vec3{0, 1.5f, 0}, {0, -1, 0}, &hit, 3.5f,
+                                     PhysicsWorld::defaultRaycastLayers, QueryTriggers::Ignore);
                 EXPECT_TRUE(ground) << at << ": nothing to stand on under " << g.point.x << ", " << g.point.y
                                     << ", " << g.point.z;
                 if (ground) {
@@ -310,6 +316,36 @@ TEST_F(Prison, AutoplayGoalsLeadThroughEveryObjectiveOverGroundAPlayerCanStandOn
         }
     }
     EXPECT_EQ(seen, total) << "a goal names a mission or an objective that does not exist";
+}
+
+// Where a step leaves the player: the point it walks, carries or rides to, or the fight it goes to.
+bool moves(const AutoplayGoal& g) {
+    return g.action == AutoplayAction::GoTo || g.action == AutoplayAction::Carry ||
+           g.action == AutoplayAction::Ride || g.action == AutoplayAction::KillAll;
+}
+
+TEST_F(Prison, EachMissionsGoalsCanBeWalkedInOrderFromItsStartTakingTheLifts) {
+    NavWorld& nav = NavWorld::of(engine_);
+    ASSERT_TRUE(nav.ready()) << nav.error();
+    // The check can fail: the top of the outer wall is no place to walk to.
+    EXPECT_FALSE(nav.reachable({0, 1, -6}, {0, 6.3, 50}));
+    for (int m = 0; m < kMissions; ++m) {
+        const Objective& first = objectives(m)[0];
+        ASSERT_TRUE(first.SwitchPlayer && first.PositionRef)
+            << "mission " << m << " puts the player at its start";
+        Vec3 at = first.PositionRef->position();
+        for (int k = 0; k < static_cast<int>(objectives(m).size()); ++k) {
+            for (AutoplayGoal* g : goals(m, k)) {
+                if (!moves(*g)) continue;
+                // A ride ends where the lift arrives, not where its car stands now.
+                const Vec3 to = g->action == AutoplayAction::Ride ? g->point : g->destination();
+                EXPECT_TRUE(nav.reachable(at, to))
+                    << "mission " << m << " objective " << k << " step " << g->order << ": no way from "
+                    << at.x << ", " << at.y << ", " << at.z << " to " << to.x << ", " << to.y << ", " << to.z;
+                at = to;
+            }
+        }
+    }
 }
 
 }  // namespace
