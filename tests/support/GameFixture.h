@@ -38,6 +38,7 @@
 #include "platform/engine/Store.h"
 #include "platform/minimap/Minimap.h"
 #include "platform/minimap/MinimapTypes.h"
+#include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/Canvas.h"
@@ -59,13 +60,14 @@ inline void registerGameplayTypes() {
     cb::registerAnimTypes();
     cb::registerCharacterTypes();
     cb::registerMinimapTypes();
+    cb::registerNavTypes();
     cb::registerVisualScriptTypes();
     cb::registerCoreTypes();
     cb::registerMissionTypes();
     cb::registerCombatTypes();
     // The gameplay scene's rating panel is the front end's star panel.
     cb::registerFrontendTypes();
-    // The shipped gameplay scene's lifts and the autoplay bot's goals.
+    // The shipped gameplay scene's lifts and the autoplay bot's goals (and, above, its navigation mesh).
     cb::registerGraphTypes();
     cb::registerAutoplayTypes();
 }
