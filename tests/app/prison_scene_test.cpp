@@ -309,9 +309,25 @@ TEST_F(Prison, AutoplayGoalsLeadThroughEveryObjectiveOverGroundAPlayerCanStandOn
                     EXPECT_GT(hit.normal.y, 0.7f) << at << ": the ground there is too steep";
                 }
             }
-            // A Kill objective's way ends in the fight.
-            if (objectives(m)[static_cast<std::size_t>(k)].type == ObjectiveTypes::Kill) {
-                EXPECT_EQ(steps.back()->action, AutoplayAction::KillAll) << m << "/" << k;
+            // A Kill objective's way ends in the fight; any other ends at what completes it: a checkpoint
+            // or target the objective shows, a mission target to shoot, or the wait for a timed advance.
+            const Objective& o = objectives(m)[static_cast<std::size_t>(k)];
+            const AutoplayGoal& last = *steps.back();
+            if (o.type == ObjectiveTypes::Kill) {
+                EXPECT_EQ(last.action, AutoplayAction::KillAll) << m << "/" << k;
+            } else if (last.action != AutoplayAction::Wait) {
+                ASSERT_TRUE(last.target)
+                    << m << "/" << k << ": the last step names what completes the objective";
+                bool shown = false;
+                for (const AssociatedObject& a : o.AsociatedObjects)
+                    shown = shown || a.AObject.get() == last.target.get();
+                EXPECT_TRUE(shown || last.target->compareTag("MissionObj"))
+                    << m << "/" << k << ": " << last.target->path()
+                    << " is neither shown by the objective nor a target";
+                EXPECT_EQ(last.action, last.target->compareTag("MissionObj") ? AutoplayAction::Shoot
+                                       : o.type == ObjectiveTypes::Rescue    ? AutoplayAction::Carry
+                                                                             : AutoplayAction::GoTo)
+                    << m << "/" << k;
             }
         }
     }
