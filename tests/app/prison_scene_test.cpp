@@ -350,6 +350,14 @@ TEST_F(Prison, EachMissionsGoalsCanBeWalkedInOrderFromItsStartTakingTheLifts) {
         ASSERT_TRUE(first.SwitchPlayer && first.PositionRef)
             << "mission " << m << " puts the player at its start";
         Vec3 at = first.PositionRef->position();
+        // Every soldier, turret and pickup an objective spawns stands where the player can get at it.
+        for (int k = 0; k < static_cast<int>(objectives(m).size()); ++k)
+            for (const AssociatedObject& a : objectives(m)[static_cast<std::size_t>(k)].AsociatedObjects)
+                if (a.Prefab && a.AObject) {
+                    EXPECT_TRUE(nav.reachable(at, a.AObject->position()))
+                        << "mission " << m << " objective " << k << ": " << a.AObject->path()
+                        << " out of reach";
+                }
         for (int k = 0; k < static_cast<int>(objectives(m).size()); ++k) {
             for (AutoplayGoal* g : goals(m, k)) {
                 if (!moves(*g)) continue;
