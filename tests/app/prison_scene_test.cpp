@@ -248,6 +248,15 @@ TEST_F(Prison, EachMissionHasItsIntroWithCameraStopsAndTheTourEndsAtThePlayButto
     EXPECT_TRUE(GameManager_KT70::instance->PlayButton) << "the tour hands over to the play button";
 }
 
+TEST_F(Prison, TheSceneCarriesEveryTagTheGameLooksFor) {
+    std::set<std::string> tags;
+    for (const Object* o : engine_.objects()) tags.insert(o->tag());
+    for (const char* tag : {"Player", "MainCamera", "UI", "camcontrol", "controls", "control", "tank", "car1",
+                            "enemy", "turret", "MissionObj", "explosive", "TrafficCar", "push"}) {
+        EXPECT_TRUE(tags.count(tag)) << "no object tagged " << tag;
+    }
+}
+
 TEST_F(Prison, EveryMissionTargetCanBeShotDown) {
     int targets = 0;
     for (Object* o : engine_.objects()) {
