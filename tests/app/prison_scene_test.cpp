@@ -13,8 +13,11 @@
 
 #include "app/Types.h"
 #include "autoplay/AutoplayGoal.h"
+#include "combat/CharacterHooks.h"
+#include "combat/DamageManager.h"
 #include "combat/SmoothFollow.h"
 #include "combat/camcontroller.h"
+#include "core/GameDialogs_KT70.h"
 #include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
 #include "missions/LevelIntro.h"
@@ -24,11 +27,14 @@
 #include "platform/backend/Presentation.h"
 #include "platform/character/AIController.h"
 #include "platform/character/CharacterHealth.h"
+#include "platform/character/CharacterMotor.h"
+#include "platform/character/HitInfo.h"
 #include "platform/engine/Registry.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
 #include "platform/engine/Template.h"
 #include "platform/nav/NavWorld.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -47,7 +53,7 @@ class Prison : public ::testing::Test {
     void SetUp() override {
         Log::setEcho(false);
         registerAllTypes();
-        GlobalScripts::CurrLevelIndex = 0;
+        GlobalScripts::CurrLevelIndex = mission();
         data_ = fs::temp_directory_path() / ("cb_prison_" + std::to_string(::getpid()));
         fs::remove_all(data_);
         engine_.assets().setRoot(kAssets.string());
@@ -66,6 +72,8 @@ class Prison : public ::testing::Test {
         fs::remove_all(data_);
     }
 
+    // The mission the scene is loaded for.
+    virtual int mission() const { return 0; }
     ObjectiveHandler& handler() { return *ObjectiveHandler::instance.get(); }
     MissionController& controller() { return *MissionController::instance.get(); }
     const std::vector<Objective>& objectives(int mission) {
@@ -380,5 +388,120 @@ TEST_F(Prison, EachMissionsGoalsCanBeWalkedInOrderFromItsStartTakingTheLifts) {
         }
     }
 }
+
+// Every mission played from the play button to its success dialog by the last goal of each objective,
+// with the player kept alive and brought straight to where each goal leads (the way there is the
+// walkability checks' business): its soldiers shot down one by one, its targets shot, its checkpoints
+// walked into, its timed advance waited for. Each objective must complete by its goal, and the last one
+// must end the mission.
+class PrisonPlayed : public Prison, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        installCharacterHooks(engine_);
+        Prison::SetUp();
+    }
+    int mission() const override { return GetParam(); }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            // Invulnerable: the fight is not what is checked here.
+            if (auto* health = player().getComponent<CharacterHealth>()) health->health = health->maxHealth;
+            DamageManager::plHP = DamageManager::kPlayerPool;
+            engine_.runFrames(1);
+        }
+    }
+    Object& player() { return *MissionController::instance->Player.get(); }
+
+    // A lethal hit on `target`'s health, as a rifle's would arrive.
+    void shoot(Object& target) {
+        auto* health = target.getComponent<CharacterHealth>();
+        ASSERT_TRUE(health) << target.path();
+        HitInfo hit;
+        hit.point = target.position();
+        hit.damage = 1e6f;
+        hit.attacker = &player();
+        hit.target = &target;
+        health->OnHit(hit);
+    }
+
+    // The living AI character nearest to `point`, or null.
+    Object* nearestSoldier(Vec3 point) {
+        Object* best = nullptr;
+        float bestDistance = 1e9f;
+        for (Object* o : engine_.objects()) {
+            auto* motor = o->getComponent<CharacterMotor>();
+            if (!o->activeInHierarchy() || !o->getComponent<AIController>() || !motor || !motor->isAlive)
+                continue;
+            const float d = (o->position() - point).length();
+            if (d < bestDistance) bestDistance = d, best = o;
+        }
+        return best;
+    }
+
+    // Put a step from the target on the side the way comes from (the goal before `last`), then walked
+    // into it by the character's own controller.
+    void walkInto(const std::vector<AutoplayGoal*>& way, const AutoplayGoal& last, int k) {
+        const Vec3 to = last.target->position();
+        Vec3 back = {-1, 0, 0};
+        if (way.size() > 1) back = way[way.size() - 2]->destination() - to;
+        back.y = 0;
+        back = back.normalized();
+        player().setPosition({to.x + back.x * 1.5f, to.y + 0.1f, to.z + back.z * 1.5f});
+        frames(2);
+        auto* cc = player().getComponent<CharacterController>();
+        ASSERT_TRUE(cc);
+        for (int i = 0; i < 60 && handler().Progress == k; ++i) {
+            cc->move(back * -0.05f);
+            frames(1);
+        }
+    }
+};
+
+TEST_P(PrisonPlayed, EachObjectiveCompletesByItsGoalsAndTheLastEndsTheMission) {
+    const int m = GetParam();
+    frames(10);
+    GameManager_KT70::instance->StartGame();
+    frames(8 * 60);
+    ASSERT_TRUE(handler().Started) << "the intro's end sets up objective 0";
+    const int count = static_cast<int>(objectives(m).size());
+    for (int k = 0; k < count; ++k) {
+        for (int i = 0; i < 10 * 60 && (handler().Progress < k || handler().fading); ++i) frames(1);
+        ASSERT_EQ(handler().Progress, k) << "mission " << m;
+        const std::vector<AutoplayGoal*> way = goals(m, k);
+        const AutoplayGoal& last = *way.back();
+        const std::string at = "mission " + std::to_string(m) + " objective " + std::to_string(k);
+        if (last.action == AutoplayAction::KillAll) {
+            for (int kills = 0; kills < 40 && handler().Progress == k; ++kills) {
+                Object* soldier = nearestSoldier(last.destination());
+                ASSERT_TRUE(soldier) << at << ": no one left to kill, " << handler().Enemies
+                                     << " kills short";
+                shoot(*soldier);
+                frames(2);
+            }
+        } else if (last.action == AutoplayAction::Wait) {
+            frames(static_cast<int>(last.seconds * 60));
+        } else {
+            ASSERT_TRUE(last.target && last.target->activeInHierarchy())
+                << at << ": what completes it is shown";
+            if (last.action == AutoplayAction::Shoot) {
+                shoot(*last.target.get());
+                frames(2);
+            } else {
+                walkInto(way, last, k);
+            }
+        }
+        frames(1);
+        EXPECT_GT(handler().Progress, k) << at << " did not complete";
+    }
+    frames(6 * 60);
+    EXPECT_EQ(handler().Progress, count);
+    const GameDialogs_KT70& dialogs = *GameDialogs_KT70::instance.get();
+    const bool ended = (dialogs.successPanel && dialogs.successPanel->activeSelf()) ||
+                       (dialogs.RateUsPanel && dialogs.RateUsPanel->activeSelf());
+    EXPECT_TRUE(ended) << "mission " << m
+                       << ": no success dialog (or rating prompt) after its last objective";
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, PrisonPlayed, ::testing::Range(0, kMissions));
 
 }  // namespace
