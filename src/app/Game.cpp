@@ -10,6 +10,8 @@
 #include "app/Scenario.h"
 #include "app/Subsystems.h"
 #include "app/Types.h"
+#include "options/PlayerSettings.h"
+#include "options/SettingsNotice.h"
 #include "platform/engine/ApplicationQuit.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
@@ -23,6 +25,13 @@ std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/cellblock";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/cellblock";
+    return ".cellblock";
+}
+
+std::string defaultConfigDir() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/cellblock";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.config/cellblock";
     return ".cellblock";
 }
 
@@ -83,6 +92,8 @@ int runGame(int argc, char** argv) {
     cli.add_option("--scenario", o.scenario,
                    "Play a scenario file headless; exit 0 pass, 1 fail, 2 malformed");
     cli.add_option("--data-dir", o.dataDir, "Folder of saved progress (default $XDG_DATA_HOME/cellblock)");
+    cli.add_option("--config-dir", o.configDir,
+                   "Folder of the player's settings (default $XDG_CONFIG_HOME/cellblock)");
     cli.add_option("--assets", o.assetDir, "Folder of the game's data (scenes, templates, sounds)");
     cli.add_option("--ads", o.ads, "How the ad networks answer: fill (default), nofill or offline")
         ->check(CLI::IsMember({"fill", "nofill", "offline"}));
@@ -108,6 +119,7 @@ int runGame(int argc, char** argv) {
     o.seedGiven = cli.count("--seed") > 0;
     if (!o.scenario.empty()) o.headless = true;
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+    if (o.configDir.empty()) o.configDir = defaultConfigDir();
     if (o.assetDir.empty()) o.assetDir = defaultAssetDir();
 
     registerAllTypes();
@@ -129,7 +141,17 @@ int runGame(int argc, char** argv) {
         return 2;
     }
     engine.setBuildList(std::move(scenes));
+    // Read before the window opens: it opens as the player left it.
+    std::string damaged;
+    PlayerSettings::of(engine).load(o.configDir, &damaged);
+    if (!damaged.empty()) Log::warning(damaged);
     installSubsystems(engine, o);
+    PlayerSettings::of(engine).apply(engine);
+    if (!damaged.empty()) {
+        SettingsNotice::show(engine,
+                             "Your settings file was damaged. It has been set aside and the default settings "
+                             "are in use.");
+    }
 
     int status = 0;
     if (!o.scenario.empty()) {

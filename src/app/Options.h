@@ -15,6 +15,7 @@ struct Options {
     bool seedGiven = false;
     std::string scenario;
     std::string dataDir;
+    std::string configDir;
     std::string assetDir;
     std::string ads = "fill";  // how the simulated ad networks answer: fill, nofill or offline
     // Desktop.

@@ -4,6 +4,7 @@
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
 #include "missions/MissionTypes.h"
+#include "options/OptionsTypes.h"
 #include "platform/ads/AdSdkTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -36,6 +37,7 @@ void registerAllTypes() {
     registerMissionTypes();
     registerCombatTypes();
     registerAdsTypes();
+    registerOptionsTypes();
 }
 
 }  // namespace cb

@@ -22,8 +22,7 @@ struct DesktopOptions {
     bool fullscreen = false;
     bool hidden = false;  // no visible window: pixel tests and benchmarks
     bool vsync = true;
-    bool audio = true;  // false: the null sound device
-    bool pauseAudioOnFocusLoss = true;
+    bool audio = true;                // false: the null sound device
     std::string screenshotDir = ".";  // where F12 writes
     std::string controllerDatabase;   // an extra SDL game controller mapping file, if it exists
 };

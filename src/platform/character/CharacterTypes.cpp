@@ -6,6 +6,7 @@
 #include "platform/character/HitInfo.h"
 #include "platform/character/InputBinding.h"
 #include "platform/character/PlayerController.h"
+#include "platform/character/PlayerInput.h"
 #include "platform/character/ThirdPersonCamera.h"
 #include "platform/character/TouchButton.h"
 #include "platform/character/TouchLookPad.h"
@@ -21,6 +22,8 @@ void registerCharacterTypes() {
     Registry& r = registry();
     r.add<HitInfo>("HitInfo");
     r.add<InputBinding>("InputBinding");
+    r.addEnum<InputDevice>("InputDevice", {{"KeyboardMouse", 0}, {"Controller", 1}});
+    r.add<InputRemap>("InputRemap");
     r.add<Weapon>("Weapon");
     r.add<PlayerController>("PlayerController");
     r.add<AIController>("AIController");

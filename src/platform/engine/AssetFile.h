@@ -22,6 +22,19 @@
 
 namespace cb {
 
+// The record's fields as the text of an asset file, through the same field table, in the table's
+// order: reading the text back with readAssetFields gives the same values (floats exactly). Object and
+// component references and assets made in code have no form in a file and come out as null. What
+// settings and replay files are written with; a writer for a new kind is a describe(), as its reader.
+std::string writeAssetFields(const TypeInfo& type, const void* record);
+
+template <class T>
+std::string writeAssetFile(const T& record) {
+    const TypeInfo* type = registry().find<T>();
+    if (!type) return {};
+    return writeAssetFields(*type, static_cast<const void*>(&record));
+}
+
 // Reads `text` into `out`, a fresh record of `type`. False with `error` = "/json/path: what is wrong"
 // (or "not a JSON object: line L, column C: what") when it cannot; `out` is then not to be used.
 // Asset paths in the file load into `assets` (kept as paths alone without it).

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneSwitch.h"
+#include "platform/engine/TemplateInstance.h"
 
 namespace cb {
 
@@ -54,6 +55,7 @@ bool Binding::call() const {
 void registerEngineTypes() {
     registry().add<Binding>("Binding");
     registry().add<SceneSwitch>("SceneSwitch");
+    registry().add<TemplateInstance>("TemplateInstance");
 }
 
 }  // namespace cb

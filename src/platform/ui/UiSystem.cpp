@@ -1,5 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
+#include "platform/ui/BackKey.h"
+
 namespace cb {
 
 namespace {
@@ -49,6 +51,7 @@ Selectable* UiSystem::tap(float x, float y) {
 
 void UiSystem::lateFrame() {
     const Input& in = engine().input();
+    if (in.down(Key::Escape)) BackKey::pressBack(engine());
     const float px = in.pointerX(), py = in.pointerY();
     if (in.down(Key::Mouse0))
         down(kMouse, px, py);

@@ -1,7 +1,8 @@
 #pragma once
 // Turns pointer input into button presses and slider drags, once per frame after the late-frame
 // calls. A press goes to the top-most interactable button, slider or scrollbar under the pointer
-// (uiHitTest); a click is a release over the same one. Touches are handled one by one, by finger.
+// (uiHitTest); a click is a release over the same one. Touches are handled one by one, by finger. The
+// back key (Escape) goes to the menus' back sequence (BackKey).
 #include <unordered_map>
 
 #include "platform/engine/Engine.h"
