@@ -5,9 +5,14 @@
 //  - characters: 100 characters (character controller, motor and health) wandering over a yard with
 //    crates, each driven every frame; the plain side moves the same controllers by the same amounts
 //    with one CharacterController::move per character per frame.
+//  - shots: 100 hit-scan shots a frame through a hall of 1,000 colliders (boxes, balls and capsules, a
+//    tenth of them triggers), each one ray with the 64-hit limit: the pack's guns (the nearest solid
+//    hit, the hit record sent as "OnHit", flash, tracer, impact mark, spark, shot and impact sounds)
+//    beside the same 100 rays cast straight on the physics world with the nearest solid hit picked out.
 // A new case is one more entry in cases().
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,15 +22,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/AnimTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/backend/Presentation.h"
 #include "platform/character/CharacterHealth.h"
 #include "platform/character/CharacterMotor.h"
 #include "platform/character/CharacterPack.h"
 #include "platform/character/CharacterTypes.h"
+#include "platform/character/HitScanGun.h"
 #include "platform/engine/Binding.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
 
 using namespace cb;
 
@@ -118,10 +132,95 @@ class Yard : public World {
     Engine engine;
 };
 
+// ---- shots -----------------------------------------------------------------------------------------
+
+constexpr int kColliders = 1000, kShots = 100;
+
+struct Lane {
+    Vec3 from, to;
+};
+
+// The hall and the lanes of fire, the same on both sides.
+class Hall : public World {
+  public:
+    explicit Hall(bool pack) {
+        world_ = &installPhysics(engine);
+        installNullPresentation(engine);
+        if (pack) installCharacterPack(engine, std::make_unique<CharacterPack>());
+        std::mt19937 rng(5);
+        auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        for (int i = 0; i < kColliders; ++i) {
+            Object* o = engine.createObject("Thing");
+            o->setPosition({uni(-20, 20), uni(0, 8), uni(-20, 20)});
+            o->setRotation(Quat::euler(uni(0, 360), uni(0, 360), uni(0, 360)));
+            Collider* c = nullptr;
+            if (i % 3 == 0) {
+                auto* b = o->addComponent<BoxCollider>();
+                b->size = {uni(0.3f, 2), uni(0.3f, 2), uni(0.3f, 2)};
+                c = b;
+            } else if (i % 3 == 1) {
+                auto* ball = o->addComponent<SphereCollider>();
+                ball->radius = uni(0.2f, 1);
+                c = ball;
+            } else {
+                auto* cap = o->addComponent<CapsuleCollider>();
+                cap->radius = uni(0.2f, 0.5f);
+                cap->height = uni(1, 2.5f);
+                c = cap;
+            }
+            c->isTrigger = i % 10 == 0;
+        }
+        for (int i = 0; i < kShots; ++i) {
+            lanes_.push_back({{uni(-20, 20), uni(0.5f, 7), -24}, {uni(-20, 20), uni(0.5f, 7), 24}});
+        }
+        if (!pack) return;
+        auto look = std::make_shared<Material>();
+        auto shot = AudioClip::make("gunshot", 0.3f), impact = AudioClip::make("impact", 0.1f);
+        for (const Lane& l : lanes_) {
+            Object* o = engine.createObject("Gun");
+            o->setPosition(l.from);
+            auto* g = o->addComponent<HitScanGun>();
+            g->fireRate = 0;
+            g->magazineSize = g->ammo = 1 << 30;
+            g->range = 60;
+            g->spread = 0;  // the very rays the plain side casts
+            g->flashMaterial.ptr = g->tracerMaterial.ptr = g->impactMaterial.ptr = look;
+            g->shotSound.ptr = shot;
+            g->impactSound.ptr = impact;
+            guns_.push_back(g);
+        }
+    }
+    void frame() override {
+        if (!guns_.empty()) {
+            for (std::size_t i = 0; i < guns_.size(); ++i) guns_[i]->fire(lanes_[i].to);
+        } else {
+            for (const Lane& l : lanes_) {
+                const int n =
+                    world_->raycastNonAlloc(l.from, l.to - l.from, hits_.data(), HitScanGun::kMaxHits, 60,
+                                            PhysicsWorld::defaultRaycastLayers, QueryTriggers::Hit);
+                int k = 0;
+                while (k < n && hits_[static_cast<std::size_t>(k)].isTrigger) ++k;
+                solid_ += k < n;
+            }
+        }
+        engine.frame(kFrame);
+    }
+
+  private:
+    Engine engine;
+    PhysicsWorld* world_ = nullptr;
+    std::vector<Lane> lanes_;
+    std::vector<HitScanGun*> guns_;
+    std::array<RaycastHit, HitScanGun::kMaxHits> hits_;
+    long long solid_ = 0;
+};
+
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         {"characters", [] { return std::make_unique<Yard>(true); },
          [] { return std::make_unique<Yard>(false); }, 600, kCharacters, "character per frame", 1.2},
+        {"shots", [] { return std::make_unique<Hall>(true); }, [] { return std::make_unique<Hall>(false); },
+         300, kShots, "shot", 1.2},
     };
     return all;
 }
@@ -189,6 +288,10 @@ int main(int argc, char** argv) {
     Log::setEcho(false);
     registerEngineTypes();
     registerPhysicsTypes();
+    registerRenderTypes();
+    registerUiTypes();
+    registerAudioTypes();
+    registerAnimTypes();
     registerCharacterTypes();
     registry().add<Wanderer>("BenchWanderer");
     registry().add<PlainWalker>("BenchPlainWalker");

@@ -55,6 +55,8 @@ void installPresentation(Engine& engine, const Options& o) {
         d.fullscreen = o.fullscreen || (s.windowMode != WindowMode::Windowed && !o.windowed);
         if (o.windowed) d.fullscreen = false;
         d.vsync = o.fps > 0 ? false : s.vsync;
+        d.gles = o.gles;
+        d.inspector = o.inspector;
         d.screenshotDir = o.dataDir.empty() ? "." : o.dataDir;
         d.controllerDatabase = o.assetDir + "/gamecontrollerdb.txt";
         std::string error;

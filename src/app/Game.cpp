@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/Desktop.h"
+#include "app/FirstScene.h"
 #include "app/Options.h"
 #include "app/Scenario.h"
 #include "app/Subsystems.h"
@@ -46,7 +47,7 @@ bool isNumber(const std::string& s) {
 
 // Queues the first scene: a build index, a scene name, or the path of a scene file.
 bool loadFirstScene(Engine& engine, const std::string& scene) {
-    if (scene.empty()) return engine.loadSceneNow(0);
+    if (scene.empty()) return engine.loadSceneNow(firstSceneIndex(engine));
     if (isNumber(scene)) return engine.loadSceneNow(std::stoi(scene));
     const bool looksLikeFile = scene.find('/') != std::string::npos || scene.ends_with(".json");
     if (looksLikeFile) return engine.loadSceneNow(sceneFromFile(scene));
@@ -82,7 +83,9 @@ int runGame(int argc, char** argv) {
     cli.set_version_flag("--version", std::string("cellblock ") + CELLBLOCK_VERSION);
     cli.add_flag("--headless", o.headless,
                  "Run without window, sound or input devices, at a fixed frame time");
-    cli.add_option("--scene", o.scene, "First scene: a name, a build index, or the path of a scene file");
+    cli.add_option("--scene", o.scene,
+                   "First scene: a name, a build index, or the path of a scene file (default: the consent "
+                   "screen, which goes on to the menu once answered)");
     cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--seconds", o.seconds, "Stop after S seconds of play (frame time, frozen or not)")
         ->check(CLI::NonNegativeNumber);
@@ -104,6 +107,8 @@ int runGame(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame after --frames N");
     cli.add_flag("--background-sound", o.backgroundSound,
                  "Keep the sound playing when the window loses focus");
+    cli.add_flag("--gles", o.gles, "Draw on an OpenGL ES 3.0 context (as phones have) instead of OpenGL 3.3");
+    cli.add_flag("--inspector", o.inspector, "Open the inspector at start (F1 opens and closes it)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -7,7 +7,7 @@ namespace cb {
 // The command line, parsed.
 struct Options {
     bool headless = false;
-    std::string scene;              // name, build index or path of a scene file; empty: build index 0
+    std::string scene;              // name, build index or path of a scene file; empty: the consent screen
     long long frames = -1;          // stop after this many frames
     double seconds = -1;            // stop after this much game time
     double frameTime = 1.0 / 60.0;  // headless frame time
@@ -24,6 +24,8 @@ struct Options {
     int fps = 0;
     std::string screenshot;
     bool backgroundSound = false;  // keep playing sound when the window loses focus
+    bool gles = false;             // draw on an OpenGL ES 3.0 context, as a phone would
+    bool inspector = false;        // open the inspector at start (F1 opens and closes it)
 };
 
 }  // namespace cb

@@ -4,6 +4,7 @@
 #include "app/Scenario.h"
 #include "app/ScenarioAds.h"
 #include "app/ScenarioInput.h"
+#include "app/ScenarioNavigation.h"
 #include "app/ScenarioPresentation.h"
 #include "app/ScenarioValues.h"
 #include "platform/engine/SceneFile.h"
@@ -353,6 +354,7 @@ void registerSteps() {
     addBuiltinSteps();
     addPresentationSteps();
     addInputSteps();
+    addNavigationSteps();
     addAdsSteps();
 }
 

@@ -3,17 +3,22 @@
 #include "ads/AdsTypes.h"
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
+#include "frontend/FrontendTypes.h"
+#include "graphs/GraphTypes.h"
 #include "missions/MissionTypes.h"
 #include "options/OptionsTypes.h"
 #include "platform/ads/AdSdkTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/character/CharacterTypes.h"
+#include "platform/consent/ConsentDialog.h"
 #include "platform/engine/Binding.h"
 #include "platform/minimap/MinimapTypes.h"
+#include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/visualscript/VisualScriptTypes.h"
 
 namespace cb {
 
@@ -32,11 +37,16 @@ void registerAllTypes() {
     registerAnimTypes();
     registerCharacterTypes();
     registerMinimapTypes();
+    registerNavTypes();
     registerAdSdkTypes();
+    registerConsentTypes();
+    registerVisualScriptTypes();
     registerCoreTypes();
     registerMissionTypes();
     registerCombatTypes();
     registerAdsTypes();
+    registerFrontendTypes();
+    registerGraphTypes();
     registerOptionsTypes();
 }
 

@@ -1,9 +1,16 @@
 #include "combat/CombatTypes.h"
 
+#include "combat/ButtonFunction.h"
 #include "combat/CamDummyDelay.h"
+#include "combat/DoorControl.h"
+#include "combat/EnvMover.h"
+#include "combat/EnvirementTextureSelection.h"
 #include "combat/MovementCamera.h"
 #include "combat/SmoothFollow.h"
+#include "combat/TextureSelection.h"
+#include "combat/TireRotate.h"
 #include "combat/camcontroller.h"
+#include "combat/destroyAfter.h"
 
 namespace cb {
 
@@ -18,6 +25,13 @@ void registerCombatTypes() {
     r.add<SmoothFollow>("SmoothFollow");
     r.add<MovementCamera>("MovementCamera");
     r.add<camcontroller>("camcontroller");
+    r.add<DoorControl>("DoorControl");
+    r.add<EnvMover>("EnvMover");
+    r.add<TireRotate>("TireRotate");
+    r.add<destroyAfter>("destroyAfter");
+    r.add<ButtonFunction>("ButtonFunction");
+    r.add<TextureSelection>("TextureSelection");
+    r.add<EnvirementTextureSelection>("EnvirementTextureSelection");
 }
 
 }  // namespace cb

@@ -52,7 +52,8 @@ void GameSettings::onRead(RecordRead& r) {
     for (std::size_t i = 0; i < bindings.size() && !r.failed(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (bindings[j].control == bindings[i].control && bindings[j].device == bindings[i].device) {
-                r.fail("bindings/" + std::to_string(i), "a second key for " + bindings[i].control + " on the same device");
+                r.fail("bindings/" + std::to_string(i),
+                       "a second key for " + bindings[i].control + " on the same device");
                 break;
             }
         }

@@ -22,8 +22,8 @@ struct GameSettings {
     static constexpr std::int32_t currentVersion = 1;
 
     std::int32_t version = currentVersion;
-    float musicVolume = 0.8f;  // 0..1
-    float effectsVolume = 1;   // 0..1
+    float musicVolume = 0.8f;   // 0..1
+    float effectsVolume = 1;    // 0..1
     float lookSensitivity = 1;  // 0.25..4, times the bindings' own
     bool invertY = false;
     // The keys the player moved off the defaults.

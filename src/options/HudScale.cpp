@@ -10,7 +10,8 @@ void HudScale::describe(Type<HudScale>& t) {
 
 void HudScale::onStart() {
     base_.clear();
-    for (const Ref<RectTransform>& item : items) base_.push_back(item ? item->object().localScale() : Vec3::one());
+    for (const Ref<RectTransform>& item : items)
+        base_.push_back(item ? item->object().localScale() : Vec3::one());
     applied_ = -1;
 }
 

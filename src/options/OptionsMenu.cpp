@@ -113,9 +113,9 @@ std::vector<std::string> axisLabels(const std::vector<InputBinding>& table, cons
 }  // namespace
 
 std::string keyLabel(Key key) {
-    static const char* pad[] = {"A",  "B",     "X",     "Y",          "LB",           "RB",
-                                "Back", "Start", "L3",    "R3",         "Guide",        "D-pad up",
-                                "D-pad down", "D-pad left", "D-pad right"};
+    static const char* pad[] = {"A",     "B",        "X",          "Y",          "LB",
+                                "RB",    "Back",     "Start",      "L3",         "R3",
+                                "Guide", "D-pad up", "D-pad down", "D-pad left", "D-pad right"};
     const int v = static_cast<int>(key);
     const int padIndex = v - static_cast<int>(Key::JoystickButton0);
     if (padIndex >= 0 && padIndex < static_cast<int>(std::size(pad))) return pad[padIndex];
@@ -236,8 +236,8 @@ void OptionsMenu::buildRows() {
             Object* cell = row->findChild(deviceWord(device));
             auto* button = cell ? cell->getComponent<Button>() : nullptr;
             if (!button) continue;
-            button->onClick = {
-                Binding{&object(), "OptionsMenu", "Listen", Value::of(std::string(c.name) + "/" + deviceWord(device))}};
+            button->onClick = {Binding{&object(), "OptionsMenu", "Listen",
+                                       Value::of(std::string(c.name) + "/" + deviceWord(device))}};
             Text* text = cell->getComponentInChildren<Text>(true);
             (device == InputDevice::Controller ? r.controllerLabel : r.keyboardLabel) = text;
         }
@@ -304,8 +304,10 @@ void OptionsMenu::refreshBindings() {
                 text += (text.empty() ? "" : " / ") + keyLabel(k);
                 conflict = conflict || holders[{d, k}].size() > 1;
             }
-            for (const std::string& axis : axisLabels(lines, *c, d)) text += (text.empty() ? "" : " / ") + axis;
-            const bool waiting = state_ == State::Waiting && waitingControl_ == row.control && waitingDevice_ == d;
+            for (const std::string& axis : axisLabels(lines, *c, d))
+                text += (text.empty() ? "" : " / ") + axis;
+            const bool waiting =
+                state_ == State::Waiting && waitingControl_ == row.control && waitingDevice_ == d;
             label->text = waiting ? "..." : text.empty() ? "-" : text;
             label->color = conflict ? conflictColor : Color::white();
         }
@@ -450,15 +452,17 @@ void OptionsMenu::Listen(std::string what) {
     const std::string device = slash == std::string::npos ? "" : what.substr(slash + 1);
     const RemappableControl* control = findControl(name);
     if (!control || (device != "KeyboardMouse" && device != "Controller")) {
-        Log::warning("OptionsMenu: nothing to rebind as \"" + what + "\" (CONTROL/KeyboardMouse or CONTROL/Controller)");
+        Log::warning("OptionsMenu: nothing to rebind as \"" + what +
+                     "\" (CONTROL/KeyboardMouse or CONTROL/Controller)");
         return;
     }
     waitingControl_ = name;
     waitingDevice_ = device == "Controller" ? InputDevice::Controller : InputDevice::KeyboardMouse;
     state_ = State::Waiting;
-    setText(promptText, std::string(waitingDevice_ == InputDevice::Controller ? "Press a controller button for "
-                                                                              : "Press a key or mouse button for ") +
-                            control->label + "\nEscape cancels");
+    setText(promptText,
+            std::string(waitingDevice_ == InputDevice::Controller ? "Press a controller button for "
+                                                                  : "Press a key or mouse button for ") +
+                control->label + "\nEscape cancels");
     setActive(prompt, true);
     refreshBindings();
 }
@@ -480,7 +484,8 @@ void OptionsMenu::ResetBindings() {
 Key OptionsMenu::pressedKey() const {
     const Input& in = engine().input();
     if (waitingDevice_ == InputDevice::Controller) {
-        for (int k = static_cast<int>(Key::JoystickButton0); k <= static_cast<int>(Key::JoystickButton19); ++k) {
+        for (int k = static_cast<int>(Key::JoystickButton0); k <= static_cast<int>(Key::JoystickButton19);
+             ++k) {
             if (in.down(static_cast<Key>(k))) return static_cast<Key>(k);
         }
         return Key::None;

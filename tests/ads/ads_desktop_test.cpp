@@ -160,5 +160,6 @@ TEST_F(AdsInAWindow, TheMenuShowsTheBannerAndAnInterstitialCoversTheScreen) {
     EXPECT_EQ(SimulatedAds::of(engine)->showing(), AdShowing::Interstitial) << "in a window it waits";
     ASSERT_NE(UiSystem::of(engine)->tap(close.centerX(), close.centerY()), nullptr);
     draw("closed");
-    EXPECT_GT(at(100, 600).distance(backdrop), 30);
+    // The menu shows again; on a first start the privacy-policy dialog's Accept button lies there.
+    EXPECT_GT(at(640, 200).distance(backdrop), 30);
 }

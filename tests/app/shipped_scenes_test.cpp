@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/Types.h"
+#include "frontend/Doom_Tweener.h"
 #include "platform/backend/Presentation.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
@@ -40,7 +41,11 @@ std::vector<fs::path> shippedScenes() {
         files.insert(kAssets / "scenes" / (s.name + ".json"));
     EXPECT_TRUE(error.empty()) << error;
     for (const auto& entry : fs::directory_iterator(kAssets / "scenes")) {
-        if (entry.path().extension() == ".json" && entry.path().stem() != "build") files.insert(entry.path());
+        // Edited copies the inspector writes beside them are not shipped.
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".json" && entry.path().stem() != "build" &&
+            !name.ends_with(".edited.json"))
+            files.insert(entry.path());
     }
     return {files.begin(), files.end()};
 }
@@ -105,7 +110,17 @@ TEST(ShippedScenes, EveryButtonHasARectangleOnScreenAndSomethingDrawn) {
         engine.setStore(std::move(store));
         installNullPresentation(engine);
         ASSERT_TRUE(engine.loadSceneNow(sceneFromFile(file.string()))) << engine.sceneLoadError();
-        // As the file has them: no frame has run, so no component has yet opened or closed anything.
+        // The menu's entrance flies its buttons in from off the screen: check them where they land.
+        for (const Doom_Tweener* t : engine.findObjectsOfType<Doom_Tweener>(true)) {
+            if (!t->OnMainMenu) continue;
+            for (const Ref<Object>* flown :
+                 {&t->Play, &t->RateUs, &t->MoreApp, &t->PrivacyPolicy, &t->SelectPlayer}) {
+                RectTransform* rt = flown->get() ? (*flown)->getComponent<RectTransform>() : nullptr;
+                if (rt) rt->anchoredPosition = {0, 0, 0};
+            }
+        }
+        // Otherwise as the file has them: no frame has run, so no component has yet opened or closed
+        // anything.
         for (const Object* o : engine.objects()) {
             if (!o->getComponent<Button>()) continue;
             ++buttons;

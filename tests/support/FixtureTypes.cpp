@@ -1,5 +1,8 @@
 #include "FixtureTypes.h"
 
+#include "FixtureShooter.h"
+#include "FixtureTarget.h"
+
 namespace cb {
 
 void FixtureTimer::describe(Type<FixtureTimer>& t) {
@@ -40,6 +43,8 @@ void registerFixtureTypes() {
     registerFixtureProbe();
     registry().add<FixtureTimer>("FixtureTimer");
     registry().add<FixtureKeys>("FixtureKeys");
+    registry().add<FixtureShooter>("FixtureShooter");
+    registry().add<FixtureTarget>("FixtureTarget");
 }
 
 }  // namespace cb

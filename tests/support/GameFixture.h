@@ -16,6 +16,7 @@
 #include "core/GameDialogs_KT70.h"
 #include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
+#include "frontend/FrontendTypes.h"
 #include "missions/MissionController.h"
 #include "missions/MissionTypes.h"
 #include "missions/ObjectiveHandler.h"
@@ -58,6 +59,8 @@ inline void registerGameplayTypes() {
     cb::registerCoreTypes();
     cb::registerMissionTypes();
     cb::registerCombatTypes();
+    // The gameplay scene's rating panel is the front end's star panel.
+    cb::registerFrontendTypes();
 }
 
 // What the gameplay scene is made of; tests change what they need before loading it.

@@ -170,29 +170,38 @@ void AudioSystem::lateFrame() {
     if (nowPaused) return;
     const float dt = engine().time().unscaledDeltaTime;
     const long long frame = engine().time().frameCount;
-    for (std::size_t i = voices_.size(); i-- > 0;) {
+    // Voices that end are dropped in one pass that keeps the others in order: erasing them one by one
+    // moved the whole tail each time, which a burst of gunfire made quadratic.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
         Voice& v = voices_[i];
+        bool ended = false;
         // A voice whose source is gone (destroyed without the usual calls) ends with it.
         if (v.hasSource && !v.source.target()) {
-            remove(i);
+            ended = true;
+        } else if (!v.paused && v.startFrame != frame) {
+            v.time += dt * std::fabs(v.pitch);
+            const float length = v.clip->length;
+            if (v.time >= length) {
+                if (!v.loop || length <= 0)
+                    ended = true;
+                else
+                    v.time = std::fmod(v.time, length);
+            }
+            if (!ended && v.spatialBlend > 0) {
+                float volume = 0, pan = 0;
+                heard(v, &volume, &pan);
+                device_->setVolume(v.device, volume, pan);
+            }
+        }
+        if (ended) {
+            device_->stop(v.device);
             continue;
         }
-        if (v.paused || v.startFrame == frame) continue;
-        v.time += dt * std::fabs(v.pitch);
-        const float length = v.clip->length;
-        if (v.time >= length) {
-            if (!v.loop || length <= 0) {
-                remove(i);
-                continue;
-            }
-            v.time = std::fmod(v.time, length);
-        }
-        if (v.spatialBlend > 0) {
-            float volume = 0, pan = 0;
-            heard(v, &volume, &pan);
-            device_->setVolume(v.device, volume, pan);
-        }
+        if (kept != i) voices_[kept] = std::move(v);
+        ++kept;
     }
+    voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(kept), voices_.end());
 }
 
 }  // namespace cb

@@ -1,12 +1,19 @@
 #include "platform/character/CharacterTypes.h"
 
 #include "platform/character/AIController.h"
+#include "platform/character/Attacker.h"
 #include "platform/character/CharacterHealth.h"
+#include "platform/character/CharacterModel.h"
 #include "platform/character/CharacterMotor.h"
+#include "platform/character/EffectLifetime.h"
 #include "platform/character/HitInfo.h"
+#include "platform/character/HitScanGun.h"
 #include "platform/character/InputBinding.h"
 #include "platform/character/PlayerController.h"
 #include "platform/character/PlayerInput.h"
+#include "platform/character/PoseDriver.h"
+#include "platform/character/Rocket.h"
+#include "platform/character/RocketLauncher.h"
 #include "platform/character/ThirdPersonCamera.h"
 #include "platform/character/TouchButton.h"
 #include "platform/character/TouchLookPad.h"
@@ -33,6 +40,14 @@ void registerCharacterTypes() {
     r.add<TouchStick>("TouchStick");
     r.add<TouchLookPad>("TouchLookPad");
     r.add<TouchButton>("TouchButton");
+    r.add<HitScanGun>("HitScanGun");
+    r.add<RocketLauncher>("RocketLauncher");
+    r.add<Rocket>("Rocket");
+    r.add<Attacker>("Attacker");
+    r.add<EffectLifetime>("EffectLifetime");
+    r.add<CharacterModel>("CharacterModel");
+    // After the motors: a model is posed from what its motor wrote on the animator this frame.
+    r.add<PoseDriver>("PoseDriver");
 }
 
 }  // namespace cb

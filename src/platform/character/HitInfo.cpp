@@ -8,7 +8,8 @@ void HitInfo::describe(Type<HitInfo>& t) {
     t.field("point", &HitInfo::point)
         .field("normal", &HitInfo::normal)
         .field("damage", &HitInfo::damage)
-        .field("attacker", &HitInfo::attacker);
+        .field("attacker", &HitInfo::attacker)
+        .field("target", &HitInfo::target);
 }
 
 }  // namespace cb

@@ -12,9 +12,10 @@ class Type;
 
 struct HitInfo {
     Vec3 point;   // where it landed
-    Vec3 normal;  // of the surface hit, pointing back at the attacker's side
+    Vec3 normal;  // of the surface hit, pointing back at the attacker's side (a blast: away from it)
     float damage = 0;
     Ref<Object> attacker;  // the object that fired; may be gone by the time it lands
+    Ref<Object> target;    // the object hit
 
     static void describe(Type<HitInfo>& t);
 };

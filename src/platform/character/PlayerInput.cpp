@@ -57,13 +57,16 @@ InputDevice deviceOf(Key key) {
 }
 
 void InputRemap::describe(Type<InputRemap>& t) {
-    t.required("control", &InputRemap::control).field("device", &InputRemap::device).field("key", &InputRemap::key);
+    t.required("control", &InputRemap::control)
+        .field("device", &InputRemap::device)
+        .field("key", &InputRemap::key);
 }
 
 void InputRemap::onRead(RecordRead& r) {
     if (!findControl(control)) {
         std::string names;
-        for (const RemappableControl& c : remappableControls()) names += (names.empty() ? "" : ", ") + std::string(c.name);
+        for (const RemappableControl& c : remappableControls())
+            names += (names.empty() ? "" : ", ") + std::string(c.name);
         r.fail("control", "no control named \"" + control + "\" (" + names + ")");
     } else if (key != Key::None && deviceOf(key) != device) {
         r.fail("key", keyName(key) + " is not a key of the " +
@@ -71,7 +74,8 @@ void InputRemap::onRead(RecordRead& r) {
     }
 }
 
-std::vector<InputBinding> remapped(const std::vector<InputBinding>& table, const std::vector<InputRemap>& remaps) {
+std::vector<InputBinding> remapped(const std::vector<InputBinding>& table,
+                                   const std::vector<InputRemap>& remaps) {
     std::vector<InputBinding> out = table;
     for (const InputRemap& r : remaps) {
         const RemappableControl* control = findControl(r.control);
@@ -106,7 +110,8 @@ void PlayerInput::setLook(float sensitivity, bool invertY) {
 }
 
 void PlayerInput::remap(InputRemap r) {
-    std::erase_if(remaps_, [&](const InputRemap& old) { return old.control == r.control && old.device == r.device; });
+    std::erase_if(remaps_,
+                  [&](const InputRemap& old) { return old.control == r.control && old.device == r.device; });
     remaps_.push_back(std::move(r));
     ++version_;
 }
@@ -114,7 +119,9 @@ void PlayerInput::remap(InputRemap r) {
 void PlayerInput::setRemaps(std::vector<InputRemap> remaps) {
     remaps_.clear();
     for (InputRemap& r : remaps) {
-        std::erase_if(remaps_, [&](const InputRemap& old) { return old.control == r.control && old.device == r.device; });
+        std::erase_if(remaps_, [&](const InputRemap& old) {
+            return old.control == r.control && old.device == r.device;
+        });
         remaps_.push_back(std::move(r));
     }
     ++version_;

@@ -43,7 +43,8 @@ struct InputRemap {
 };
 
 // The table with the remaps in place, each over the key lines of its control and device.
-std::vector<InputBinding> remapped(const std::vector<InputBinding>& table, const std::vector<InputRemap>& remaps);
+std::vector<InputBinding> remapped(const std::vector<InputBinding>& table,
+                                   const std::vector<InputRemap>& remaps);
 // The keys a control has on a kind of device in a table, in table order.
 std::vector<Key> keysOf(const std::vector<InputBinding>& table, const RemappableControl& control,
                         InputDevice device);

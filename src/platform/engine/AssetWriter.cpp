@@ -65,7 +65,9 @@ JsonOut field(const FieldType& t, const void* src) {
         }
         case FieldKind::Map: {
             JsonOut map = JsonOut::object();
-            t.forEach(src, [&](const std::string& key, const void* value) { map.set(key, field(*t.element, value)); });
+            t.forEach(src, [&](const std::string& key, const void* value) {
+                map.set(key, field(*t.element, value));
+            });
             return map;
         }
         case FieldKind::Record: {

@@ -21,7 +21,7 @@ class Clock {
     explicit Clock(TimeState& state) : s_(&state) {}
 
     // The frame's scaled time, or the fixed step's during onPhysicsStep.
-    float deltaTime() const { return s_->inFixedStep ? s_->fixedDeltaTime * s_->timeScale : s_->deltaTime; }
+    float deltaTime() const { return s_->inFixedStep ? s_->fixedDeltaTime : s_->deltaTime; }
     float unscaledDeltaTime() const { return s_->unscaledDeltaTime; }
     float time() const { return static_cast<float>(s_->time); }
     float unscaledTime() const { return static_cast<float>(s_->unscaledTime); }

@@ -1,6 +1,7 @@
 #include "platform/minimap/MinimapTypes.h"
 
 #include "platform/minimap/Minimap.h"
+#include "platform/minimap/MinimapItem.h"
 
 namespace cb {
 
@@ -9,6 +10,7 @@ void registerMinimapTypes() {
     if (done) return;
     done = true;
     registry().add<Minimap>("Minimap");
+    registry().add<MinimapItem>("MinimapItem");
 }
 
 }  // namespace cb

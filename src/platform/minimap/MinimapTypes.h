@@ -1,6 +1,6 @@
 #pragma once
 
 namespace cb {
-// Registers the minimap pack's Minimap, once.
+// Registers the minimap pack's Minimap and MinimapItem, once.
 void registerMinimapTypes();
 }  // namespace cb

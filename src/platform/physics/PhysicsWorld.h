@@ -60,6 +60,10 @@ class PhysicsWorld : public Subsystem {
     int raycastNonAlloc(Vec3 origin, Vec3 direction, RaycastHit* hits, int capacity,
                         float maxDistance = infinity, LayerMask mask = defaultRaycastLayers,
                         QueryTriggers triggers = QueryTriggers::Hit);
+    // The colliders touching a ball (its surface counts), each once, nearest object first; returns how
+    // many were written to `out` (cleared first).
+    int overlapSphere(Vec3 center, float radius, std::vector<Collider*>* out,
+                      LayerMask mask = defaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Ignore);
     // The nearest thing a ball of `radius` swept from `origin` along `direction` touches within
     // maxDistance (finite), skipping `ignore` and its children; `distance` is how far the ball's centre
     // got. What the ball already overlaps at the start is not reported.

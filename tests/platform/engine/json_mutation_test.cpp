@@ -76,7 +76,7 @@ TEST(SceneFileRobustness, DamagedFilesAreRefusedNeverCrash) {
     Log::setEcho(false);
     const std::string root = CELLBLOCK_SOURCE_DIR;
     const std::vector<std::string> seeds = {
-        readFile(root + "/assets/scenes/MainMenu.json"),
+        readFile(root + "/assets/scenes/Consent.json"),
         readFile(root + "/tests/scenarios/console/scenes/Console.json"),
         R"({"a": [1, -2.5e3, "x\u00e9\n", true, false, null, {"b": {}}], "c": 18446744073709551615})",
     };

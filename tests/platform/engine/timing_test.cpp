@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "Watcher.h"
 
 using namespace cb;
@@ -64,6 +66,30 @@ TEST_F(Timing, DeltaTimeIsScaledAndCapped) {
     engine.frame(0.1);
     EXPECT_EQ(engine.clock().deltaTime(), 0.0f);
     EXPECT_GT(engine.clock().unscaledDeltaTime(), 0.0f);
+}
+
+// Each fixed step is fixedDeltaTime of game time, whatever the time scale: slower time means fewer steps,
+// not shorter ones, so a physics step's deltaTime summed over the steps is the game time that passed.
+TEST_F(Timing, AFixedStepLastsItsFixedDeltaTimeAtAnyTimeScale) {
+    struct Summer : Component {
+        float sum = 0;
+        std::vector<float> seen;
+        void onPhysicsStep() override {
+            seen.push_back(clock().deltaTime());
+            sum += clock().deltaTime();
+        }
+    };
+    Summer* s = engine.createObject("s")->addComponent<Summer>();
+    engine.frame(1.0 / 60);
+    s->seen.clear();
+    s->sum = 0;
+    engine.time().timeScale = 0.5f;
+    const double start = engine.time().fixedTime;
+    for (int i = 0; i < 120; ++i) engine.frame(1.0 / 60);
+    ASSERT_FALSE(s->seen.empty());
+    for (float d : s->seen) EXPECT_FLOAT_EQ(d, engine.time().fixedDeltaTime);
+    EXPECT_NEAR(s->sum, engine.time().fixedTime - start, 1e-4);
+    EXPECT_NEAR(s->sum, 1.0, 0.021) << "two real seconds at half speed are one game second";
 }
 
 TEST_F(Timing, ScheduledCallRunsAfterItsGameTime) {
@@ -182,4 +208,32 @@ TEST_F(Timing, BroadcastReachesDescendants) {
     takeJournal();
     EXPECT_EQ(engine.broadcastMessage(&w->object(), "Flag", Value::of(true)), 2);
     EXPECT_EQ(takeJournal(), (Lines{"w:flag on", "kid:flag on"}));
+}
+
+namespace {
+// Holds the frame up for a known while in its fixed step and in its drawing.
+struct Busy : Subsystem {
+    static void spin(double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    }
+    void fixedStep(float) override { spin(0.002); }
+    void draw() override { spin(0.003); }
+};
+}  // namespace
+
+TEST_F(Timing, FrameTimesSplitPhysicsAndDrawingFromTheRest) {
+    engine.addSubsystem(std::make_unique<Busy>());
+    // Three fixed steps of 0.02 s in a frame of 0.06 s.
+    engine.frame(0.06);
+    const FrameTimes first = engine.frameTimes();
+    EXPECT_EQ(first.fixedSteps, 3);
+    EXPECT_GE(first.physics, 0.006);
+    EXPECT_GE(first.update, first.physics);
+    EXPECT_GE(first.draw, 0.003);
+    engine.time().timeScale = 0;
+    engine.frame(0.06);
+    EXPECT_EQ(engine.frameTimes().fixedSteps, 0) << "time stands still: no steps";
+    EXPECT_EQ(engine.frameTimes().physics, 0);
 }

@@ -1,0 +1,40 @@
+#include "platform/character/EffectLifetime.h"
+
+namespace cb {
+
+void EffectLifetime::describe(Type<EffectLifetime>& t) {
+    t.field("lifetime", &EffectLifetime::lifetime)
+        .field("endScale", &EffectLifetime::endScale)
+        .field("shrinkFrom", &EffectLifetime::shrinkFrom)
+        .field("drift", &EffectLifetime::drift)
+        .field("destroyAtEnd", &EffectLifetime::destroyAtEnd);
+}
+
+void EffectLifetime::onEnable() {
+    restart();
+}
+
+void EffectLifetime::restart() {
+    startScale_ = object().localScale();
+    age_ = 0;
+}
+
+void EffectLifetime::onFrame() {
+    const float dt = engine().time().deltaTime;
+    age_ += dt;
+    if (age_ >= lifetime) {
+        object().setLocalScale(startScale_);
+        if (destroyAtEnd)
+            engine().destroy(&object());
+        else
+            object().setActive(false);
+        return;
+    }
+    const float t = lifetime > 0 ? age_ / lifetime : 1.0f;
+    Vec3 s = scale(startScale_, lerp(Vec3::one(), endScale, t));
+    if (t > shrinkFrom && shrinkFrom < 1) s = s * (1 - (t - shrinkFrom) / (1 - shrinkFrom));
+    object().setLocalScale(s);
+    if (drift.lengthSquared() > 0) object().translate(drift * dt);
+}
+
+}  // namespace cb

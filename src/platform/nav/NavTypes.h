@@ -1,0 +1,6 @@
+#pragma once
+
+namespace cb {
+// Registers NavMeshSurface and NavMeshLink, once.
+void registerNavTypes();
+}  // namespace cb

@@ -1,0 +1,11 @@
+#include "platform/visualscript/GraphLogic.h"
+
+namespace cb {
+
+void GraphLogic::SetParent(Object*) {}
+
+bool GraphLogic::EditorDragDrop(Object*) {
+    return false;
+}
+
+}  // namespace cb
