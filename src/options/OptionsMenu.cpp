@@ -492,8 +492,9 @@ Key OptionsMenu::pressedKey() const {
     }
     for (int k = 1; k <= static_cast<int>(Key::Mouse6); ++k) {
         const auto key = static_cast<Key>(k);
-        // Escape is the back key: it cancels (through the screen's BackKey) rather than binds.
-        if (key == Key::Escape || !in.down(key)) continue;
+        // Escape is the back key: it cancels (through the screen's BackKey) rather than binds. F1 and
+        // F12 belong to the window (the inspector, screenshots).
+        if (key == Key::Escape || key == Key::F1 || key == Key::F12 || !in.down(key)) continue;
         // A click on the prompt's own cancel button is the button's.
         if (key == Key::Mouse0 && promptCancel.get() &&
             uiHitTest(engine(), in.pointerX(), in.pointerY()) == promptCancel.get())

@@ -16,6 +16,8 @@ class BackKey : public Component {
 
     static void describe(Type<BackKey>& t);
 
+    // The live BackKey that takes the back key now, or null.
+    static BackKey* top(const Engine& engine);
     // What the UI system does when the back key goes down; the button pressed, or null.
     static Button* pressBack(const Engine& engine);
 };
