@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/Replay.h"
 #include "options/PlayerSettings.h"
 #include "platform/backend/DesktopWindow.h"
 #include "platform/backend/Presentation.h"
@@ -88,12 +89,18 @@ int runDesktop(Engine& engine, const Options& o) {
     const long long shotFrame = o.screenshot.empty() ? -1 : std::max(1LL, o.frames);
     const double start = engine.time().time;
     long long frames = 0;
+
     auto last = Clock::now();
-    double dt = 1.0 / 60;
+    ReplayRecorder* recorder = ReplayRecorder::of(engine);
+    double dt = recorder ? o.frameTime : 1.0 / 60;
     while (!engine.quitRequested()) {
         if (o.frames >= 0 && frames >= o.frames && frames >= shotFrame) break;
         if (o.seconds >= 0 && engine.time().time - start + 1e-9 >= o.seconds) break;
-        if (!window->pumpEvents(engine)) break;
+        // A recorded run keeps the game's log lines, not the window's.
+        if (recorder) recorder->keepLog();
+        const bool open = window->pumpEvents(engine);
+        if (recorder) recorder->skipLog();
+        if (!open) break;
         if (frames + 1 == shotFrame) window->requestScreenshot(o.screenshot);
         engine.frame(dt);
         ++frames;
@@ -103,7 +110,8 @@ int runDesktop(Engine& engine, const Options& o) {
         if (minFrame.count() > 0)
             std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(minFrame));
         const auto now = Clock::now();
-        dt = std::chrono::duration<double>(now - last).count();
+        // A recorded run steps at the fixed frame time, so its replay steps the same.
+        dt = recorder ? o.frameTime : std::chrono::duration<double>(now - last).count();
         last = now;
     }
     return 0;

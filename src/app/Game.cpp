@@ -8,6 +8,7 @@
 #include "app/Desktop.h"
 #include "app/FirstScene.h"
 #include "app/Options.h"
+#include "app/Replay.h"
 #include "app/Scenario.h"
 #include "app/Subsystems.h"
 #include "app/Types.h"
@@ -94,6 +95,13 @@ int runGame(int argc, char** argv) {
     cli.add_option("--seed", o.seed, "Seed of the game's random numbers");
     cli.add_option("--scenario", o.scenario,
                    "Play a scenario file headless; exit 0 pass, 1 fail, 2 malformed");
+    auto* record = cli.add_option(
+        "--record", o.record, "Write the run's input, where it started and how it ended to a replay file");
+    auto* replay =
+        cli.add_option("--replay", o.replay,
+                       "Play a replay file back headless; exit 0 when it ends as recorded, 1 when it "
+                       "does not, 2 when it cannot be played");
+    replay->excludes(record);
     cli.add_option("--data-dir", o.dataDir, "Folder of saved progress (default $XDG_DATA_HOME/cellblock)");
     cli.add_option("--config-dir", o.configDir,
                    "Folder of the player's settings (default $XDG_CONFIG_HOME/cellblock)");
@@ -127,6 +135,13 @@ int runGame(int argc, char** argv) {
     if (o.configDir.empty()) o.configDir = defaultConfigDir();
     if (o.assetDir.empty()) o.assetDir = defaultAssetDir();
 
+    if (!o.replay.empty()) {
+        if (!o.scenario.empty()) {
+            std::cerr << "cellblock: --replay plays its own input; it takes no --scenario\n";
+            return 2;
+        }
+        return runReplay(o);
+    }
     registerAllTypes();
 
     Engine engine;
@@ -158,13 +173,32 @@ int runGame(int argc, char** argv) {
                              "are in use.");
     }
 
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!o.record.empty()) recorder = std::make_unique<ReplayRecorder>(engine, o, o.record);
+
     int status = 0;
     if (!o.scenario.empty()) {
+        // The console tells the recorder of its scene load.
         status = runScenario(engine, o.scenario);
     } else {
+        if (recorder) recorder->beforeFirstScene();
         const bool loaded = loadFirstScene(engine, o.scene);
+        if (recorder) recorder->firstSceneLoaded();
         if (!o.headless) status = runDesktop(engine, o);
         if (o.headless || status == -1) status = loaded ? runHeadless(engine, o) : 2;
+    }
+    if (recorder) {
+        // Before the application's last word, which is no part of the run.
+        std::string why;
+        if (recorder->finish(&why)) {
+            std::error_code ec;
+            std::cerr << "cellblock: wrote the replay " << o.record << " (" << recorder->frames()
+                      << " frames, " << std::filesystem::file_size(o.record, ec) << " bytes)\n";
+        } else {
+            std::cerr << "cellblock: no replay written to " << o.record << ": " << why << "\n";
+            if (status == 0) status = 2;
+        }
+        recorder.reset();
     }
     // Components save what must outlive the run, then the store makes it durable.
     sendApplicationQuit(engine);

@@ -1,6 +1,7 @@
 #include "app/Types.h"
 
 #include "ads/AdsTypes.h"
+#include "app/ReplayFile.h"
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
 #include "frontend/FrontendTypes.h"
@@ -48,6 +49,7 @@ void registerAllTypes() {
     registerFrontendTypes();
     registerGraphTypes();
     registerOptionsTypes();
+    registerReplayTypes();
 }
 
 }  // namespace cb

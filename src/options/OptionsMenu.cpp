@@ -216,12 +216,14 @@ bool OptionsMenu::isOpen() const {
 
 void OptionsMenu::buildRows() {
     Object* list = bindingList.get();
-    if (!list || !bindingRow || !rows_.empty()) return;
+    if (!list || !rows_.empty()) return;
     const auto& controls = remappableControls();
     const int perColumn = std::max(1, rowsPerColumn);
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const RemappableControl& c = controls[i];
-        Object* row = engine().instantiate(*bindingRow.tpl, list);
+        // A scene written back from a live one holds the rows already.
+        Object* row = list->findChild(c.name);
+        if (!row && bindingRow) row = engine().instantiate(*bindingRow.tpl, list);
         if (!row) return;
         row->setName(c.name);
         if (auto* rt = row->getComponent<RectTransform>()) {

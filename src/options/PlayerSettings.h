@@ -21,6 +21,11 @@ class PlayerSettings {
     // or is refused: the defaults, the file kept aside under a new name, and `notice` says so (what the
     // player is told once: the next start finds no file). The folder is where save() writes.
     void load(const std::filesystem::path& folder, std::string* notice);
+    // Takes these settings and this folder, reading nothing (a replay brings its own).
+    void use(const std::filesystem::path& folder, const GameSettings& values) {
+        folder_ = folder;
+        values_ = values;
+    }
     // Writes the settings in force to the file whole or not at all; false with the reason.
     bool save(std::string* error = nullptr);
     const std::filesystem::path& folder() const { return folder_; }

@@ -53,6 +53,13 @@ bool Binding::call() const {
 }
 
 void registerEngineTypes() {
+    registry().addEnum<AppEvent>("AppEvent", {{"FocusLost", 0},
+                                              {"FocusGained", 1},
+                                              {"EnteredBackground", 2},
+                                              {"EnteredForeground", 3},
+                                              {"ControllerLost", 4}});
+    registry().addEnum<Touch::Phase>("TouchPhase",
+                                     {{"Began", 0}, {"Moved", 1}, {"Stationary", 2}, {"Ended", 3}});
     registry().add<Binding>("Binding");
     registry().add<SceneSwitch>("SceneSwitch");
     registry().add<TemplateInstance>("TemplateInstance");

@@ -9,20 +9,16 @@ void TemplateInstance::describe(Type<TemplateInstance>& t) {
 void TemplateInstance::onCreate() {
     if (done_ || !templateRef) return;
     done_ = true;
+    // A scene written back from a live one (the inspector's) holds the piece already.
+    if (piece()) return;
     Object* copy = engine().instantiate(*templateRef.tpl, &object());
-    if (!copy) return;
-    constexpr std::string_view kClone = "(Clone)";
-    if (std::string name = copy->name(); name.ends_with(kClone)) {
-        name.resize(name.size() - kClone.size());
-        copy->setName(std::move(name));
-    }
-    builtName_ = copy->name();
+    if (copy) copy->setName(templateRef.name);
 }
 
 Object* TemplateInstance::piece() const {
     // Found by name among the children, so a copy of this object finds its own copy of the piece.
     for (Object* child : object().children()) {
-        if (!child->destroying() && child->name() == builtName_) return child;
+        if (!child->destroying() && child->name() == templateRef.name) return child;
     }
     return nullptr;
 }

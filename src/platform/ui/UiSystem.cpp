@@ -41,6 +41,7 @@ void UiSystem::up(int id, float x, float y) {
 }
 
 Selectable* UiSystem::tap(float x, float y) {
+    if (tapWatcher_) tapWatcher_(x, y);
     Selectable* s = uiHitTest(engine(), x, y);
     if (!s) return nullptr;
     Ref<Selectable> keep(s);
