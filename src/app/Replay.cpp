@@ -57,7 +57,8 @@ std::string shown(Vec3 v) {
 bool sameTouches(const std::vector<Touch>& a, const std::vector<Touch>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].id != b[i].id || a[i].x != b[i].x || a[i].y != b[i].y || a[i].phase != b[i].phase) return false;
+        if (a[i].id != b[i].id || a[i].x != b[i].x || a[i].y != b[i].y || a[i].phase != b[i].phase)
+            return false;
     }
     return true;
 }
@@ -72,7 +73,8 @@ bool diffReplayFrame(const Input::Frame& before, const Input::Frame& now, Replay
         const int state = (now.held[i] ? 1 : 0) | (now.down[i] ? 2 : 0) | (now.up[i] ? 4 : 0);
         if (state != (before.held[i] ? 1 : 0)) e->keys.push_back({static_cast<Key>(k), state});
     }
-    if (now.pointerX != before.pointerX || now.pointerY != before.pointerY) e->pointer = {now.pointerX, now.pointerY};
+    if (now.pointerX != before.pointerX || now.pointerY != before.pointerY)
+        e->pointer = {now.pointerX, now.pointerY};
     if (now.deltaX != 0 || now.deltaY != 0) e->delta = {now.deltaX, now.deltaY};
     e->scroll = now.scroll;
     for (const auto& [name, v] : now.axes) {
@@ -88,9 +90,9 @@ bool diffReplayFrame(const Input::Frame& before, const Input::Frame& now, Replay
         for (const Touch& t : now.touches) e->touches.push_back({t.id, t.x, t.y, t.phase});
     }
     e->events = now.events;
-    return !e->keys.empty() || !e->pointer.empty() || !e->delta.empty() || e->scroll != 0 || !e->axes.empty() ||
-           !e->axesCleared.empty() || e->controllers >= 0 || e->touchesEnded || !e->touches.empty() ||
-           !e->events.empty();
+    return !e->keys.empty() || !e->pointer.empty() || !e->delta.empty() || e->scroll != 0 ||
+           !e->axes.empty() || !e->axesCleared.empty() || e->controllers >= 0 || e->touchesEnded ||
+           !e->touches.empty() || !e->events.empty();
 }
 
 Input::Frame applyReplayFrame(const Input::Frame& before, const ReplayFrame* e) {
@@ -260,22 +262,25 @@ ReplayEnd endState(Engine& engine, int frames, std::vector<std::string> log) {
 std::vector<std::string> compareEnds(const ReplayEnd& a, const ReplayEnd& b) {
     std::vector<std::string> out;
     if (a.frames != b.frames)
-        out.push_back("frames: recorded " + std::to_string(a.frames) + ", replayed " + std::to_string(b.frames));
+        out.push_back("frames: recorded " + std::to_string(a.frames) + ", replayed " +
+                      std::to_string(b.frames));
     for (const auto& [key, v] : a.store) {
         const auto it = b.store.find(key);
         if (it == b.store.end())
             out.push_back("store " + key + ": recorded " + std::to_string(v) + ", replayed absent");
         else if (it->second != v)
-            out.push_back("store " + key + ": recorded " + std::to_string(v) + ", replayed " + std::to_string(it->second));
+            out.push_back("store " + key + ": recorded " + std::to_string(v) + ", replayed " +
+                          std::to_string(it->second));
     }
     for (const auto& [key, v] : b.store) {
-        if (!a.store.count(key)) out.push_back("store " + key + ": recorded absent, replayed " + std::to_string(v));
+        if (!a.store.count(key))
+            out.push_back("store " + key + ": recorded absent, replayed " + std::to_string(v));
     }
     const std::size_t n = std::min(a.log.size(), b.log.size());
     for (std::size_t i = 0; i < n; ++i) {
         if (a.log[i] != b.log[i]) {
-            out.push_back("log line " + std::to_string(i + 1) + ": recorded \"" + a.log[i] + "\", replayed \"" +
-                          b.log[i] + "\"");
+            out.push_back("log line " + std::to_string(i + 1) + ": recorded \"" + a.log[i] +
+                          "\", replayed \"" + b.log[i] + "\"");
             break;
         }
     }
@@ -335,7 +340,8 @@ int runReplay(const Options& o) {
         bool known = false;
         for (const GameValue& g : kGameValues) known = known || name == g.name;
         if (!known) {
-            std::cerr << "cellblock: " << file << ": refused: /game/" << name << ": no such value of the game\n";
+            std::cerr << "cellblock: " << file << ": refused: /game/" << name
+                      << ": no such value of the game\n";
             return 2;
         }
     }
@@ -367,7 +373,8 @@ int runReplay(const Options& o) {
     PlayerSettings::of(engine).use(scratch.path(), r.settings);
     installSubsystems(engine, run);
     Screen::of(engine).setSize(r.screen[0], r.screen[1]);
-    if (SimulatedAds* ads = SimulatedAds::of(engine)) ads->settings().interstitialSeconds = r.interstitialSeconds;
+    if (SimulatedAds* ads = SimulatedAds::of(engine))
+        ads->settings().interstitialSeconds = r.interstitialSeconds;
     PlayerSettings::of(engine).apply(engine);
     for (const auto& [key, v] : r.store) engine.store().setInt(key, v);
     for (const GameValue& g : kGameValues) {
@@ -393,15 +400,17 @@ int runReplay(const Options& o) {
         }
     }
     if (!loaded) {
-        std::cerr << "cellblock: " << file << ": the replay's scene " << (r.scene.empty() ? r.sceneFile : r.scene)
-                  << " cannot load" << (engine.sceneLoadError().empty() ? "" : ": " + engine.sceneLoadError()) << "\n";
+        std::cerr << "cellblock: " << file << ": the replay's scene "
+                  << (r.scene.empty() ? r.sceneFile : r.scene) << " cannot load"
+                  << (engine.sceneLoadError().empty() ? "" : ": " + engine.sceneLoadError()) << "\n";
         return 2;
     }
 
     std::size_t next = 0;
     int frame = 0;
     engine.setInputTap([&](Engine& e) {
-        const ReplayFrame* entry = next < r.input.size() && r.input[next].frame == frame ? &r.input[next] : nullptr;
+        const ReplayFrame* entry =
+            next < r.input.size() && r.input[next].frame == frame ? &r.input[next] : nullptr;
         before = applyReplayFrame(before, entry);
         e.input().setFrame(before);
         if (entry && entry->screen.size() == 2) Screen::of(e).setSize(entry->screen[0], entry->screen[1]);

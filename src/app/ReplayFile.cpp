@@ -43,7 +43,8 @@ void ReplayFrame::onRead(RecordRead& r) {
     if (frame < 1) r.fail("frame", "frames count from 1");
     for (std::size_t i = 0; i < keys.size() && !r.failed(); ++i) {
         if (keys[i].key == Key::None) r.fail("keys/" + std::to_string(i), "no key");
-        if (keys[i].state < 0 || keys[i].state > 7) r.fail("keys/" + std::to_string(i), "a key's state is 0 to 7");
+        if (keys[i].state < 0 || keys[i].state > 7)
+            r.fail("keys/" + std::to_string(i), "a key's state is 0 to 7");
     }
     if (!pointer.empty() && pointer.size() != 2) r.fail("pointer", "expected [x, y]");
     if (!delta.empty() && delta.size() != 2) r.fail("delta", "expected [dx, dy]");
@@ -162,7 +163,8 @@ bool readReplay(std::string bytes, ReplayFile* out, std::string* error) {
             return false;
         }
         if (version.type() != JsonValue::Type::Int || version.integer() != ReplayFile::currentVersion) {
-            *error = "a replay of version " + std::string(version.text()) + ", from another build; this build plays version " +
+            *error = "a replay of version " + std::string(version.text()) +
+                     ", from another build; this build plays version " +
                      std::to_string(ReplayFile::currentVersion);
             return false;
         }

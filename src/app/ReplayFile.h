@@ -7,7 +7,8 @@
 //    "screen": [1280, 720], "scene": "Gameplay", "ads": "fill", "game": {"CurrLevelIndex": 0, ...},
 //    "store": {"CurrentMission": 0}, "settings": {...}, "frames": 600,
 //    "input": [{"frame": 6, "taps": [[640, 72]]}, {"frame": 8, "axes": {"Vertical": 1}}, ...],
-//    "end": {"frames": 600, "store": {...}, "log": ["start play", ...], "positions": {"/Player0": [0, 0.98, 4]}}}
+//    "end": {"frames": 600, "store": {...}, "log": ["start play", ...], "positions": {"/Player0": [0, 0.98,
+//    4]}}}
 //
 // Only frames whose input differs from the frame before have an entry, and an entry holds only what
 // differs; keys are [name, state] with state 1 held, 2 went down, 4 went up. A file of another format
@@ -53,7 +54,7 @@ struct ReplayFrame {
     std::vector<ReplayTouch> touches;
     bool touchesEnded = false;  // every finger gone
     std::vector<AppEvent> events;
-    std::vector<ReplayTap> taps;   // before this frame
+    std::vector<ReplayTap> taps;       // before this frame
     std::vector<std::int32_t> screen;  // [width, height], when the screen changed size
 
     static void describe(Type<ReplayFrame>& t);
