@@ -16,6 +16,7 @@
 #include "platform/engine/FileSave.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiSystem.h"
 
@@ -249,12 +250,14 @@ ReplayEnd endState(Engine& engine, int frames, std::vector<std::string> log) {
     end.frames = frames;
     if (engine.hasStore()) end.store = engine.store().entries();
     end.log = std::move(log);
-    // Every character, by its path; two of one path are told apart by their order in the scene.
-    for (CharacterMotor* motor : engine.findObjectsOfType<CharacterMotor>()) {
-        const Object& o = motor->object();
-        std::string key = o.path();
-        for (int n = 2; end.positions.count(key); ++n) key = o.path() + " #" + std::to_string(n);
-        end.positions[key] = o.position();
+    // Every character and every body physics moves, by its path; two of one path are told apart by
+    // their order in the scene.
+    for (const Object* o : engine.objects()) {
+        if (!o->activeInHierarchy() || (!o->getComponent<CharacterMotor>() && !o->getComponent<Rigidbody>()))
+            continue;
+        std::string key = o->path();
+        for (int n = 2; end.positions.count(key); ++n) key = o->path() + " #" + std::to_string(n);
+        end.positions[key] = o->position();
     }
     return end;
 }
@@ -439,7 +442,7 @@ int runReplay(const Options& o) {
     if (differences.empty()) {
         std::cerr << "replay " << file << ": the same end after " << frame << " frames (" << end.store.size()
                   << " stored values, " << end.log.size() << " log lines, " << end.positions.size()
-                  << " characters)\n";
+                  << " positions)\n";
         return 0;
     }
     std::cerr << "replay " << file << ": a different end after " << frame << " frames:\n";

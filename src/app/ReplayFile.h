@@ -66,7 +66,7 @@ struct ReplayEnd {
     std::map<std::string, std::int32_t> store;
     // The lines the game logged during the frames, with "warning: " or "error: " in front of theirs.
     std::vector<std::string> log;
-    // Where every character (player and soldiers) stood.
+    // Where every character (player and soldiers) and every body physics moves stood.
     std::map<std::string, Vec3> positions;
 
     static void describe(Type<ReplayEnd>& t);

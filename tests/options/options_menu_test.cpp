@@ -119,7 +119,8 @@ TEST_F(Options, KeysAreReboundByPressingThemAndSharedKeysAreShown) {
     EXPECT_TRUE(red("Jump", "KeyboardMouse"));
     EXPECT_TRUE(red("Fire", "KeyboardMouse"));
     EXPECT_FALSE(red("Aim", "KeyboardMouse"));
-    EXPECT_NE(options().conflicts->text.find("F: Jump, Fire"), std::string::npos) << options().conflicts->text;
+    EXPECT_NE(options().conflicts->text.find("F: Jump, Fire"), std::string::npos)
+        << options().conflicts->text;
     rebind("Pause", "Controller", Key::JoystickButton3);
     EXPECT_EQ(label("Pause", "Controller"), "Y");
     EXPECT_NE(options().conflicts->text.find("Y: Next weapon, Pause"), std::string::npos)
@@ -181,7 +182,8 @@ TEST_F(Options, TheHudScalesAndMissionTextsGetSubtitles) {
     objective->text = "Reach the gate";
     frames(1);
     ASSERT_TRUE(active("/UICanvas/Subtitle"));
-    EXPECT_EQ(engine->findIncludingInactive("/UICanvas/Subtitle/Text")->getComponent<Text>()->text, "Reach the gate");
+    EXPECT_EQ(engine->findIncludingInactive("/UICanvas/Subtitle/Text")->getComponent<Text>()->text,
+              "Reach the gate");
     engine->runFrames(6 * 60);
     EXPECT_FALSE(active("/UICanvas/Subtitle"));
     s.subtitles = false;

@@ -44,7 +44,8 @@ GameSettings changed() {
     s.effectsVolume = 0.65f;
     s.lookSensitivity = 1.75f;
     s.invertY = true;
-    s.bindings = {{"Jump", InputDevice::KeyboardMouse, Key::F}, {"Crouch", InputDevice::Controller, Key::None}};
+    s.bindings = {{"Jump", InputDevice::KeyboardMouse, Key::F},
+                  {"Crouch", InputDevice::Controller, Key::None}};
     s.windowMode = WindowMode::Fullscreen;
     s.width = 1920;
     s.height = 1080;
@@ -97,7 +98,8 @@ TEST_F(Settings, ADamagedFileGivesTheDefaultsIsKeptAsideAndIsToldOfOnce) {
         {"empty", "", "empty file"},
         {"not JSON at all", std::string("\x89PNG\r\n\x1a\n", 8), "not a JSON object"},
         {"no version", R"({"musicVolume": 0.5})", "/version: missing"},
-        {"another version", R"({"version": 2})", "/version: settings of version 2; this build reads version 1"},
+        {"another version", R"({"version": 2})",
+         "/version: settings of version 2; this build reads version 1"},
         {"a volume out of range", R"({"version": 1, "musicVolume": 7})", "/musicVolume: 7 is outside 0..1"},
         {"a key of nothing", R"({"version": 1, "bindings": [{"control": "Jump", "key": "Banana"}]})",
          "/bindings/0/key: unknown key name \"Banana\""},

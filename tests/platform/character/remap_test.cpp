@@ -39,11 +39,31 @@ TEST(Remaps, ARemapReplacesTheKeysOfItsControlOnItsDeviceOnly) {
         {"Jump on F: F jumps", {{"Jump", kb, Key::F}}, {Key::F}, {}, PlayerAction::Jump, true},
         {"Jump on F: Space no longer", {{"Jump", kb, Key::F}}, {Key::Space}, {}, PlayerAction::Jump, false},
         {"Jump on F: the pad's A still", {{"Jump", kb, Key::F}}, {padA}, {}, PlayerAction::Jump, true},
-        {"Crouch unbound on the keyboard: C", {{"Crouch", kb, Key::None}}, {Key::C}, {}, PlayerAction::Crouch, false},
-        {"Crouch unbound: Left Ctrl", {{"Crouch", kb, Key::None}}, {Key::LeftControl}, {}, PlayerAction::Crouch, false},
-        {"Crouch unbound: the pad's B still", {{"Crouch", kb, Key::None}}, {padB}, {}, PlayerAction::Crouch, true},
+        {"Crouch unbound on the keyboard: C",
+         {{"Crouch", kb, Key::None}},
+         {Key::C},
+         {},
+         PlayerAction::Crouch,
+         false},
+        {"Crouch unbound: Left Ctrl",
+         {{"Crouch", kb, Key::None}},
+         {Key::LeftControl},
+         {},
+         PlayerAction::Crouch,
+         false},
+        {"Crouch unbound: the pad's B still",
+         {{"Crouch", kb, Key::None}},
+         {padB},
+         {},
+         PlayerAction::Crouch,
+         true},
         {"Fire on the pad's X: X fires", {{"Fire", pad, padX}}, {padX}, {}, PlayerAction::Fire, true},
-        {"Fire on X: the trigger still", {{"Fire", pad, padX}}, {}, {{"Trigger Right", 1}}, PlayerAction::Fire, true},
+        {"Fire on X: the trigger still",
+         {{"Fire", pad, padX}},
+         {},
+         {{"Trigger Right", 1}},
+         PlayerAction::Fire,
+         true},
         {"Fire on X: the mouse still", {{"Fire", pad, padX}}, {Key::Mouse0}, {}, PlayerAction::Fire, true},
         {"Pause on the keyboard is P", {}, {Key::P}, {}, PlayerAction::Pause, true},
         {"Escape is the back key, no action", {}, {Key::Escape}, {}, PlayerAction::Pause, false},
@@ -57,7 +77,8 @@ TEST(Remaps, ARemapReplacesTheKeysOfItsControlOnItsDeviceOnly) {
     EXPECT_EQ(readWith(forwardOnI, {Key::W}).move(), (Vec3{}));
     EXPECT_EQ(readWith(forwardOnI, {Key::UpArrow}).move(), (Vec3{}));
     EXPECT_EQ(readWith(forwardOnI, {Key::S}).move(), (Vec3{0, -1, 0}));
-    EXPECT_EQ(readWith(forwardOnI, {}, {{"Vertical", 1}}).move(), (Vec3{0, 1, 0})) << "the stick is not a key";
+    EXPECT_EQ(readWith(forwardOnI, {}, {{"Vertical", 1}}).move(), (Vec3{0, 1, 0}))
+        << "the stick is not a key";
 
     const RemappableControl& forward = *findControl("MoveForward");
     EXPECT_EQ(keysOf(defaultBindings(), forward, kb), (std::vector<Key>{Key::W, Key::UpArrow}));
@@ -78,7 +99,8 @@ TEST(Remaps, ARemapOnFileNamesARealControlAndAKeyOfItsDevice) {
         {R"({"control": "Fly", "key": "F"})", "/control: no control named \"Fly\""},
         {R"({"control": "Jump", "device": "Controller", "key": "Space"})",
          "/key: Space is not a key of the controller"},
-        {R"({"control": "Jump", "key": "JoystickButton0"})", "/key: JoystickButton0 is not a key of the keyboard"},
+        {R"({"control": "Jump", "key": "JoystickButton0"})",
+         "/key: JoystickButton0 is not a key of the keyboard"},
         {R"({"key": "F"})", "/control: missing"},
     };
     for (const Case& c : cases) {
@@ -95,8 +117,9 @@ TEST(Remaps, ARemapOnFileNamesARealControlAndAKeyOfItsDevice) {
     input.remap({"Jump", InputDevice::KeyboardMouse, Key::F});
     input.remap({"Jump", InputDevice::Controller, Key::JoystickButton3});
     input.remap({"Jump", InputDevice::KeyboardMouse, Key::G});
-    EXPECT_EQ(input.remaps(), (std::vector<InputRemap>{{"Jump", InputDevice::Controller, Key::JoystickButton3},
-                                                       {"Jump", InputDevice::KeyboardMouse, Key::G}}))
+    EXPECT_EQ(input.remaps(),
+              (std::vector<InputRemap>{{"Jump", InputDevice::Controller, Key::JoystickButton3},
+                                       {"Jump", InputDevice::KeyboardMouse, Key::G}}))
         << "one remap per control and device, the last one standing";
     input.setLook(100, true);
     EXPECT_EQ(input.lookSensitivity(), 10) << "held to its range";
