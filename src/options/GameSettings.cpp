@@ -48,7 +48,7 @@ void GameSettings::onRead(RecordRead& r) {
     within("width", width, 320, 16384);
     within("height", height, 320, 16384);
     if (frameRateCap != 0) within("frameRateCap", frameRateCap, 20, 1000);
-    within("hudScale", hudScale, 0.5, 2);
+    within("hudScale", hudScale, 0.75, 1.25);
     for (std::size_t i = 0; i < bindings.size() && !r.failed(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (bindings[j].control == bindings[i].control && bindings[j].device == bindings[i].device) {

@@ -34,7 +34,7 @@ struct GameSettings {
     std::int32_t frameRateCap = 0;  // 0 for none, else 20..1000
     bool pauseOnFocusLoss = true;
     bool muteOnFocusLoss = true;
-    float hudScale = 1;  // 0.5..2
+    float hudScale = 1;  // 0.75..1.25: larger, the pieces in the corners meet
     bool subtitles = false;
 
     static void describe(Type<GameSettings>& t);

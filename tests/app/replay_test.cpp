@@ -1,6 +1,8 @@
 // Replays: a run recorded headless plays back, in a process of its own, to the same store, log and
 // positions; a replay that goes another way says where; a file of another version or a damaged one is
 // refused with why; every frame's input survives the file exactly.
+#include "app/Replay.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -10,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/Replay.h"
 #include "app/ReplayFile.h"
 #include "app/Types.h"
 
@@ -88,8 +89,9 @@ class Replays : public ::testing::Test {
     int runs = 0;
 };
 
-// Mission 0 of the shipped gameplay scene from its play button: the player walks, looks, shoots a
-// board, pauses with the back key and restarts, which saves and reloads the scene; then plays on.
+// The shipped gameplay scene's mission from its play button (a fresh process plays mission 4, the
+// station, with its guard, tank and van on the move): the player walks, looks, shoots, pauses with
+// the back key and restarts, which saves and reloads the scene; then plays on for a while.
 const char* kMission = R"(store set CurrentMission 0
 store set Unlocked 2
 scene load Gameplay
@@ -111,7 +113,7 @@ tap type:GameManager_KT70.PlayButton
 frames 1
 move -0.5 1 60
 look -30 0
-frames 10
+frames 300
 )";
 
 TEST_F(Replays, ARecordedRunPlaysBackToTheSameEndInAProcessOfItsOwn) {
@@ -155,8 +157,10 @@ TEST_F(Replays, ARecordedRunPlaysBackToTheSameEndInAProcessOfItsOwn) {
     EXPECT_EQ(mission.scene, "Gameplay");
     EXPECT_EQ(mission.game.at("CurrLevelIndex"), 4) << "a fresh process plays mission 4 until the menu says";
     EXPECT_TRUE(mission.end.positions.count("/Player0"));
+    EXPECT_GE(mission.end.positions.size(), 3u) << "the mission's soldiers and vehicles beside the player";
     const ReplayFile& fight = recorded[1];
-    EXPECT_EQ(fight.end.positions.size(), 5u) << "the player, three soldiers and the crate";
+    for (const char* who : {"/Player", "/SoldierA/Soldier", "/SoldierC/Soldier", "/Crate"})
+        EXPECT_TRUE(fight.end.positions.count(who)) << who << " (the one shot down is gone)";
     EXPECT_FALSE(fight.sceneFile.empty());
 }
 
@@ -210,10 +214,13 @@ TEST_F(Replays, AFileOfAnotherVersionOrADamagedOneIsRefusedWithWhy) {
         {"a settings file", R"({"version": 1, "musicVolume": 1})", "not a replay file"},
         {"cut short", text.substr(0, text.size() / 2), "not a replay file: line"},
         {"nothing", "", "not a replay file"},
-        {"frames out of order", edited("\"frame\": 3", "\"frame\": 12"), "/input/0/frame: frames come in order"},
-        {"a frame before the first", edited("\"frame\": 3", "\"frame\": 0"), "/input/0/frame: frames count from 1"},
+        {"frames out of order", edited("\"frame\": 3", "\"frame\": 12"),
+         "/input/0/frame: frames come in order"},
+        {"a frame before the first", edited("\"frame\": 3", "\"frame\": 0"),
+         "/input/0/frame: frames count from 1"},
         {"a key of nothing", edited("[\"W\", 3]", "[\"Wheel\", 3]"), "/input/0/keys/0/0: unknown key name"},
-        {"a key state past 7", edited("[\"W\", 3]", "[\"W\", 9]"), "/input/0/keys/0: a key's state is 0 to 7"},
+        {"a key state past 7", edited("[\"W\", 3]", "[\"W\", 9]"),
+         "/input/0/keys/0: a key's state is 0 to 7"},
         {"keys after the last frame", edited("\"frame\": 3", "\"frame\": 11"),
          "/input/0: after the last frame only taps can come"},
         {"an end at another frame", edited("\"end\": {\n    \"frames\": 10", "\"end\": {\n    \"frames\": 9"),
@@ -316,8 +323,9 @@ TEST_F(Replays, EveryFramesInputSurvivesTheFileExactly) {
     for (std::size_t n = 0; n < frames.size(); ++n) {
         SCOPED_TRACE("frame " + std::to_string(n + 1));
         const ReplayFrame* entry =
-            next < back.input.size() && back.input[next].frame == static_cast<std::int32_t>(n + 1) ? &back.input[next++]
-                                                                                                  : nullptr;
+            next < back.input.size() && back.input[next].frame == static_cast<std::int32_t>(n + 1)
+                ? &back.input[next++]
+                : nullptr;
         const Input::Frame got = applyReplayFrame(before, entry);
         const Input::Frame& want = frames[n];
         EXPECT_TRUE(got.held == want.held && got.down == want.down && got.up == want.up);
@@ -349,11 +357,13 @@ TEST_F(Replays, ARecordedScenarioDoesOnlyWhatAPlayerCanDo) {
         const char* said;
     };
     const Case cases[] = {
-        {"set up, then played", "store set Coins 5\nscene load Gameplay\nframes 3\npress Escape\nframes 2\n", 0,
-         "wrote the replay"},
-        {"a call no player makes", "scene load Gameplay\nframes 3\ncall type:GameManager_KT70 GameManager_KT70 OnTapPause\n",
-         2, "this step cannot be replayed"},
-        {"a second scene", "scene load Gameplay\nframes 3\nscene load 0\n", 2, "this step cannot be replayed"},
+        {"set up, then played", "store set Coins 5\nscene load Gameplay\nframes 3\npress Escape\nframes 2\n",
+         0, "wrote the replay"},
+        {"a call no player makes",
+         "scene load Gameplay\nframes 3\ncall type:GameManager_KT70 GameManager_KT70 OnTapPause\n", 2,
+         "this step cannot be replayed"},
+        {"a second scene", "scene load Gameplay\nframes 3\nscene load 0\n", 2,
+         "this step cannot be replayed"},
         {"the store changed in play", "scene load Gameplay\nframes 3\nstore set Coins 5\n", 2,
          "this step cannot be replayed"},
         {"input before the scene", "press Escape\nscene load Gameplay\n", 2, "loads its scene first"},

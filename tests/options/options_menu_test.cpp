@@ -171,12 +171,12 @@ TEST_F(Options, KeysAreReboundByPressingThemAndSharedKeysAreShown) {
 TEST_F(Options, TheHudScalesAndMissionTextsGetSubtitles) {
     play();
     GameSettings s = settings();
-    s.hudScale = 1.5f;
+    s.hudScale = 1.25f;
     s.subtitles = true;
     PlayerSettings::of(*engine).set(*engine, s);
     frames(1);
-    EXPECT_EQ(engine->find("/UICanvas/HealthBar")->localScale(), (Vec3{1.5f, 1.5f, 1}));
-    EXPECT_EQ(engine->find("/UICanvas/PauseBtn")->localScale(), (Vec3{1.5f, 1.5f, 1}));
+    EXPECT_EQ(engine->find("/UICanvas/HealthBar")->localScale(), (Vec3{1.25f, 1.25f, 1}));
+    EXPECT_EQ(engine->find("/UICanvas/PauseBtn")->localScale(), (Vec3{1.25f, 1.25f, 1}));
     // A new objective message comes up as a caption, and goes after a few seconds.
     auto* objective = engine->findIncludingInactive("/UICanvas/ObjectivePanel/Label")->getComponent<Text>();
     objective->text = "Reach the gate";

@@ -108,6 +108,7 @@ TEST_F(Settings, ADamagedFileGivesTheDefaultsIsKeptAsideAndIsToldOfOnce) {
          "/bindings/1: a second key for Jump"},
         {"an unknown setting", R"({"version": 1, "gamma": 2})", "/gamma: unknown key \"gamma\""},
         {"a window too small", R"({"version": 1, "width": 10})", "/width: 10 is outside 320..16384"},
+        {"a HUD too large", R"({"version": 1, "hudScale": 2})", "/hudScale: 2 is outside 0.75..1.25"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -116,8 +116,8 @@ TEST_F(Away, FocusAndTheBackgroundReachTheGameAndQuietTheSound) {
     event(SDL_APP_WILLENTERFOREGROUND);
     event(SDL_APP_DIDENTERFOREGROUND);
     step();
-    EXPECT_EQ(log->heard, (std::vector<std::string>{"no focus", "focus", "no focus", "background", "foreground",
-                                                    "focus", "background", "foreground"}));
+    EXPECT_EQ(log->heard, (std::vector<std::string>{"no focus", "focus", "no focus", "background",
+                                                    "foreground", "focus", "background", "foreground"}));
 }
 
 TEST_F(Away, APhonesBackKeyIsTheEscapeKey) {
