@@ -163,9 +163,9 @@ void ReplayRecorder::beforeFirstScene() {
     replay_.screen = {screen.width(), screen.height()};
     lastWidth_ = screen.width();
     lastHeight_ = screen.height();
-    if (const SimulatedAds* ads = SimulatedAds::of(engine_)) {
-        replay_.ads = adFillName(const_cast<SimulatedAds*>(ads)->settings().fill);
-        replay_.interstitialSeconds = const_cast<SimulatedAds*>(ads)->settings().interstitialSeconds;
+    if (SimulatedAds* ads = SimulatedAds::of(engine_)) {
+        replay_.ads = adFillName(ads->settings().fill);
+        replay_.interstitialSeconds = ads->settings().interstitialSeconds;
     }
     for (const GameValue& g : kGameValues) replay_.game[g.name] = *g.value;
     if (engine_.hasStore()) replay_.store = engine_.store().entries();
@@ -176,7 +176,6 @@ void ReplayRecorder::beforeFirstScene() {
     last_.up.reset();
     last_.deltaX = last_.deltaY = last_.scroll = 0;
     last_.events.clear();
-    replay_.held = {};
     for (int k = 1; k < kKeyCount; ++k) {
         if (last_.held[static_cast<std::size_t>(k)]) replay_.held.push_back(static_cast<Key>(k));
     }
