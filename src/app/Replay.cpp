@@ -91,9 +91,7 @@ bool diffReplayFrame(const Input::Frame& before, const Input::Frame& now, Replay
         for (const Touch& t : now.touches) e->touches.push_back({t.id, t.x, t.y, t.phase});
     }
     e->events = now.events;
-    return !e->keys.empty() || !e->pointer.empty() || !e->delta.empty() || e->scroll != 0 ||
-           !e->axes.empty() || !e->axesCleared.empty() || e->controllers >= 0 || e->touchesEnded ||
-           !e->touches.empty() || !e->events.empty();
+    return e->holdsInput();
 }
 
 Input::Frame applyReplayFrame(const Input::Frame& before, const ReplayFrame* e) {

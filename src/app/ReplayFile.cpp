@@ -54,6 +54,12 @@ void ReplayFrame::onRead(RecordRead& r) {
     if (touchesEnded && !touches.empty()) r.fail("touchesEnded", "touches ended and touches given at once");
 }
 
+bool ReplayFrame::holdsInput() const {
+    return !keys.empty() || !pointer.empty() || !delta.empty() || scroll != 0 || !axes.empty() ||
+           !axesCleared.empty() || controllers >= 0 || !touches.empty() || touchesEnded || !events.empty() ||
+           !screen.empty();
+}
+
 void ReplayEnd::describe(Type<ReplayEnd>& t) {
     t.field("frames", &ReplayEnd::frames)
         .field("store", &ReplayEnd::store)
@@ -128,14 +134,9 @@ void ReplayFile::onRead(RecordRead& r) {
             return;
         }
         // After the last frame there is no input to read, only taps made between frames.
-        if (f.frame == frames + 1) {
-            ReplayFrame tapsOnly;
-            tapsOnly.frame = f.frame;
-            tapsOnly.taps = f.taps;
-            if (writeAssetFileLean(tapsOnly) != writeAssetFileLean(f)) {
-                r.fail(at, "after the last frame only taps can come");
-                return;
-            }
+        if (f.frame == frames + 1 && f.holdsInput()) {
+            r.fail(at, "after the last frame only taps can come");
+            return;
         }
         last = f.frame;
     }

@@ -59,6 +59,8 @@ struct ReplayFrame {
 
     static void describe(Type<ReplayFrame>& t);
     void onRead(RecordRead& r);
+    // Anything read from the devices (or the screen), taps between frames aside.
+    bool holdsInput() const;
 };
 
 struct ReplayEnd {
