@@ -22,6 +22,7 @@
 #include "missions/MissionController.h"
 #include "missions/MissionTypes.h"
 #include "missions/ObjectiveHandler.h"
+#include "options/OptionsTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -67,8 +68,11 @@ inline void registerGameplayTypes() {
     cb::registerCombatTypes();
     // The gameplay scene's rating panel is the front end's star panel.
     cb::registerFrontendTypes();
-    // The shipped gameplay scene's lifts and the autoplay bot's goals (and, above, its navigation mesh).
+    // The shipped gameplay scene's lifts (and, above, its navigation mesh).
     cb::registerGraphTypes();
+    // Its pause panel carries the options screen, its HUD the HUD scale and the subtitles.
+    cb::registerOptionsTypes();
+    // Its autoplay goals.
     cb::registerAutoplayTypes();
 }
 
