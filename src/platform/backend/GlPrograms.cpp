@@ -50,7 +50,7 @@ uniform int uPointCount;
 uniform vec4 uPointPos[4];
 uniform vec3 uPointColor[4];
 uniform highp sampler2DShadow uShadowMap;
-uniform int uShadowTaps;          // 0 no shadow, 1 one filtered look-up, 2 a 3x3 filter of them
+uniform int uShadowTaps;          // 0 no shadow, 1 one filtered look-up, 2 four of them
 uniform mat4 uShadowMatrix[2];    // world to a cascade's [0, 1] cube
 uniform vec4 uShadowBias[2];      // metres along the normal, depth toward the light
 uniform vec4 uShadowParams;       // strength, fade start, 1 / fade length, cascade count
@@ -70,11 +70,10 @@ float shadowAt(vec3 world, vec3 n, float dist) {
         if (uShadowTaps == 1) {
             lit = texture(uShadowMap, at);
         } else {
-            lit = 0.0;
-            for (int y = -1; y <= 1; ++y)
-                for (int x = -1; x <= 1; ++x)
-                    lit += texture(uShadowMap, at + vec3(vec2(float(x), float(y)) * uShadowTexel, 0.0));
-            lit /= 9.0;
+            // Four filtered look-ups a texel to each side: sixteen texels, smooth at the edge.
+            vec3 dx = vec3(uShadowTexel.x, 0.0, 0.0), dy = vec3(0.0, uShadowTexel.y, 0.0);
+            lit = 0.25 * (texture(uShadowMap, at - dx - dy) + texture(uShadowMap, at + dx - dy) +
+                          texture(uShadowMap, at - dx + dy) + texture(uShadowMap, at + dx + dy));
         }
         // Toward the end of the shadow distance the shadows fade out rather than stop at a line.
         lit = mix(lit, 1.0, clamp((dist - uShadowParams.y) * uShadowParams.z, 0.0, 1.0));
