@@ -552,6 +552,9 @@ void GlRenderer::drawShadows(CameraDraws& draws) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterInstances_.size() * sizeof(Instance)),
                  casterInstances_.data(), GL_STREAM_DRAW);
 
+    // The map must not stay bound for reading while it is drawn into; some drivers refuse that.
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, noShadow_);
     shadowMap_.begin();
     shadow_.use();
     glEnable(GL_DEPTH_TEST);
