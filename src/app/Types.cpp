@@ -1,11 +1,13 @@
 #include "app/Types.h"
 
 #include "ads/AdsTypes.h"
+#include "app/ReplayFile.h"
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
 #include "frontend/FrontendTypes.h"
 #include "graphs/GraphTypes.h"
 #include "missions/MissionTypes.h"
+#include "options/OptionsTypes.h"
 #include "platform/ads/AdSdkTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -46,6 +48,8 @@ void registerAllTypes() {
     registerAdsTypes();
     registerFrontendTypes();
     registerGraphTypes();
+    registerOptionsTypes();
+    registerReplayTypes();
 }
 
 }  // namespace cb

@@ -1,5 +1,6 @@
 #include "platform/ui/UiTypes.h"
 
+#include "platform/ui/BackKey.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Shadow.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace cb {
 
@@ -42,6 +44,8 @@ void registerUiTypes() {
     r.add<Scrollbar>("Scrollbar");
     r.add<Shadow>("Shadow");
     r.add<HitFlash>("HitFlash");
+    r.add<Toggle>("Toggle");
+    r.add<BackKey>("BackKey");
 
     Assets::addLoader(typeid(Font), loadFontAsset);
 }
