@@ -2,6 +2,7 @@
 
 #include "ads/AdsTypes.h"
 #include "app/ReplayFile.h"
+#include "autoplay/AutoplayTypes.h"
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
 #include "frontend/FrontendTypes.h"
@@ -49,6 +50,7 @@ void registerAllTypes() {
     registerFrontendTypes();
     registerGraphTypes();
     registerOptionsTypes();
+    registerAutoplayTypes();
     registerReplayTypes();
 }
 
