@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/Desktop.h"
 #include "app/FirstScene.h"
 #include "app/Options.h"
@@ -87,6 +88,19 @@ int runGame(int argc, char** argv) {
                    "Play a scenario file headless; exit 0 pass, 1 fail, 2 malformed");
     cli.add_option("--data-dir", o.dataDir, "Folder of saved progress (default $XDG_DATA_HOME/cellblock)");
     cli.add_option("--assets", o.assetDir, "Folder of the game's data (scenes, templates, sounds)");
+    CLI::Option* autoplay =
+        cli.add_flag("--autoplay", o.autoplay,
+                     "The bot plays headless, through input, from the first scene; exit 0 when the mission's "
+                     "success dialog opens, 1 when it gives up");
+    cli.add_option(
+           "--mission", o.mission,
+           "With --autoplay: the mission to win (0-4); the ones the mission list keeps locked are won "
+           "first")
+        ->check(CLI::Range(0, 4))
+        ->needs(autoplay);
+    cli.add_flag("--autoplay-chain", o.autoplayChain,
+                 "With --autoplay: go on through the next-mission button after every success, to the last")
+        ->needs(autoplay);
     cli.add_option("--ads", o.ads, "How the ad networks answer: fill (default), nofill or offline")
         ->check(CLI::IsMember({"fill", "nofill", "offline"}));
     cli.add_flag("--windowed", o.windowed, "Open in a window");
@@ -109,7 +123,11 @@ int runGame(int argc, char** argv) {
         return 2;
     }
     o.seedGiven = cli.count("--seed") > 0;
-    if (!o.scenario.empty()) o.headless = true;
+    if (o.autoplay && !o.scenario.empty()) {
+        std::cerr << "cellblock: --autoplay and --scenario do not go together (see --help)\n";
+        return 2;
+    }
+    if (!o.scenario.empty() || o.autoplay) o.headless = true;
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
     if (o.assetDir.empty()) o.assetDir = defaultAssetDir();
 
@@ -137,6 +155,8 @@ int runGame(int argc, char** argv) {
     int status = 0;
     if (!o.scenario.empty()) {
         status = runScenario(engine, o.scenario);
+    } else if (o.autoplay) {
+        status = loadFirstScene(engine, o.scene) ? runAutoplay(engine, o) : 2;
     } else {
         const bool loaded = loadFirstScene(engine, o.scene);
         if (!o.headless) status = runDesktop(engine, o);

@@ -1,6 +1,7 @@
 #include "app/Types.h"
 
 #include "ads/AdsTypes.h"
+#include "autoplay/AutoplayTypes.h"
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
 #include "frontend/FrontendTypes.h"
@@ -46,6 +47,7 @@ void registerAllTypes() {
     registerAdsTypes();
     registerFrontendTypes();
     registerGraphTypes();
+    registerAutoplayTypes();
 }
 
 }  // namespace cb

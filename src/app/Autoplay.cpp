@@ -1,0 +1,83 @@
+#include "app/Autoplay.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "autoplay/AutoplayBot.h"
+
+namespace cb {
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+double since(WallClock::time_point t) {
+    return std::chrono::duration<double>(WallClock::now() - t).count();
+}
+
+std::string figures(double simulated, double wall) {
+    std::ostringstream out;
+    out.setf(std::ios::fixed);
+    out.precision(1);
+    out << simulated << " s simulated, ";
+    out.precision(2);
+    out << wall << " s wall";
+    if (wall > 0) {
+        out.precision(0);
+        out << " (" << simulated / wall << "x real time)";
+    }
+    return out.str();
+}
+
+}  // namespace
+
+int runAutoplay(Engine& engine, const Options& o) {
+    AutoplayBot bot(engine, AutoplayPlan{o.mission, o.autoplayChain});
+    const int failuresBefore = engine.sceneLoadFailures();
+    const auto wallStart = WallClock::now();
+    // Wall seconds at which each mission of bot.runs() began and was won.
+    std::vector<double> began, won;
+    int status = 0;
+    while (bot.verdict() == AutoplayBot::Verdict::Playing) {
+        if (engine.quitRequested()) {
+            std::cerr << "cellblock: the game quit before the bot had won\n";
+            status = 1;
+            break;
+        }
+        if (o.seconds >= 0 && bot.seconds() >= o.seconds) {
+            std::cerr << "cellblock: --seconds " << o.seconds << " ran out before the bot had won\n";
+            status = 1;
+            break;
+        }
+        bot.beforeFrame();
+        if (bot.verdict() != AutoplayBot::Verdict::Playing) break;
+        engine.frame(o.frameTime);
+        if (engine.sceneLoadFailures() != failuresBefore) {
+            std::cerr << "cellblock: scene refused: " << engine.sceneLoadError() << "\n";
+            return 2;
+        }
+        const auto& runs = bot.runs();
+        while (began.size() < runs.size()) began.push_back(since(wallStart));
+        while (won.size() < runs.size() && runs[won.size()].won >= 0) won.push_back(since(wallStart));
+    }
+    const double wall = since(wallStart);
+    const auto& runs = bot.runs();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const MissionRun& r = runs[i];
+        if (r.won < 0 || i >= won.size()) continue;
+        std::cout << "autoplay: mission " << r.mission << " won"
+                  << (r.deaths ? " after " + std::to_string(r.deaths) + " deaths" : std::string()) << ": "
+                  << figures(r.won - r.started, won[i] - began[i]) << "\n";
+    }
+    if (bot.verdict() == AutoplayBot::Verdict::GaveUp) {
+        std::cerr << bot.report() << "\n";
+        status = 1;
+    }
+    std::cout << "autoplay: " << (bot.verdict() == AutoplayBot::Verdict::Won ? "won" : "not won") << ", "
+              << figures(bot.seconds(), wall) << " in all\n";
+    std::cout.flush();
+    return status;
+}
+
+}  // namespace cb

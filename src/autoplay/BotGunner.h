@@ -1,0 +1,50 @@
+#pragma once
+// The bot's eyes and trigger finger. It sees what a player sees from the camera: a soldier or a target
+// counts as in sight when the first thing on the line from the camera to it is part of it. It aims by
+// moving the mouse (by the sensitivity in the player's binding table) until the view lies on the aim
+// point, holds the aim button while it fights, and fires while the view, and the line from the
+// muzzle, are on the target.
+#include <vector>
+
+#include "platform/engine/Engine.h"
+
+namespace cb {
+
+class BotInput;
+class PlayerController;
+
+class BotGunner {
+  public:
+    explicit BotGunner(Engine& engine) : engine_(engine) {}
+
+    // Reads the mouse's degrees per pixel from the player's bindings; false when the mouse cannot look.
+    bool learn(const PlayerController& controller);
+
+    // The point to shoot at: a mission target among the object's parts, else the middle of its first
+    // solid collider (a soldier's chest), else its position.
+    static Vec3 aimPointOf(const Object& target);
+    // A soldier that fights: active, with an AI controller and a living motor.
+    static bool fighting(const Object& soldier);
+
+    // The first thing on the line from `from` to `point` is part of `target` (the player's own parts,
+    // triggers and nothing at all aside).
+    bool clearLine(Vec3 from, Vec3 point, const Object& target, const Object& player) const;
+    // The nearest fighting soldier within `range` that the camera sees, or null.
+    Object* threat(const Object& player, const Object& camera, float range);
+    // Living soldiers of the scene, nearest to `from` first (refreshed every few frames).
+    const std::vector<Object*>& soldiers(Vec3 from);
+
+    // Turns the view toward the target's aim point and fires when on it; true while the view is on it.
+    bool engage(const Object& player, const Object& camera, const Object& target, BotInput& hands);
+    // Lets go of the trigger and the aim button.
+    void holdFire(BotInput& hands);
+
+  private:
+    Engine& engine_;
+    float degreesPerPixelX_ = 0, degreesPerPixelY_ = 0;
+    std::vector<Ref<Object>> soldiers_;
+    std::vector<Object*> alive_;
+    long long soldiersFrame_ = -1000;
+};
+
+}  // namespace cb
