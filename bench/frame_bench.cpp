@@ -1,6 +1,7 @@
 // Frame cost of drawing with the software OpenGL here (SDL's offscreen driver, Mesa llvmpipe):
 // primitives in front of the camera plus UI widgets, one whole engine frame each, waiting for the
-// renderer to finish. Counters give the draw calls, 3D and UI, so their growth with count shows.
+// renderer to finish; on OpenGL 3.3, on OpenGL ES 3.0, and with the inspector open over the scene. Counters
+// give the draw calls, 3D and UI, so their growth with count shows.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -132,6 +133,9 @@ void BM_Frame(benchmark::State& state) {
     o.hidden = true;
     o.audio = false;
     o.vsync = false;
+    // Third argument: 1 for an OpenGL ES 3.0 context, 2 for OpenGL 3.3 with the inspector open over it.
+    o.gles = state.range(2) == 1;
+    o.inspector = state.range(2) == 2;
     std::string error;
     DesktopWindow* window = installDesktopPresentation(engine, o, &error);
     if (!window) {
@@ -155,13 +159,18 @@ void BM_Frame(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(s.triangles);
 }
 BENCHMARK(BM_Frame)
-    ->Args({0, 0})
-    ->Args({500, 200})
-    ->Args({1000, 200})
-    ->Args({2000, 0})
-    ->Args({2000, 200})
-    ->Args({4000, 200})
-    ->Args({2000, 400})
+    ->ArgNames({"primitives", "widgets", "context"})
+    ->Args({0, 0, 0})
+    ->Args({500, 200, 0})
+    ->Args({1000, 200, 0})
+    ->Args({2000, 0, 0})
+    ->Args({2000, 200, 0})
+    ->Args({4000, 200, 0})
+    ->Args({2000, 400, 0})
+    ->Args({2000, 200, 1})
+    ->Args({4000, 200, 1})
+    ->Args({2000, 200, 2})
+    ->Args({4000, 200, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

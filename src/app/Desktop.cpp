@@ -49,6 +49,8 @@ void installPresentation(Engine& engine, const Options& o) {
         d.fullscreen = o.fullscreen && !o.windowed;
         d.vsync = o.fps <= 0;
         d.pauseAudioOnFocusLoss = !o.backgroundSound;
+        d.gles = o.gles;
+        d.inspector = o.inspector;
         d.screenshotDir = o.dataDir.empty() ? "." : o.dataDir;
         d.controllerDatabase = o.assetDir + "/gamecontrollerdb.txt";
         std::string error;

@@ -110,6 +110,8 @@ int runGame(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame after --frames N");
     cli.add_flag("--background-sound", o.backgroundSound,
                  "Keep the sound playing when the window loses focus");
+    cli.add_flag("--gles", o.gles, "Draw on an OpenGL ES 3.0 context (as phones have) instead of OpenGL 3.3");
+    cli.add_flag("--inspector", o.inspector, "Open the inspector at start (F1 opens and closes it)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

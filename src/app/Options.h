@@ -28,6 +28,8 @@ struct Options {
     int fps = 0;
     std::string screenshot;
     bool backgroundSound = false;  // keep playing sound when the window loses focus
+    bool gles = false;             // draw on an OpenGL ES 3.0 context, as a phone would
+    bool inspector = false;        // open the inspector at start (F1 opens and closes it)
 };
 
 }  // namespace cb

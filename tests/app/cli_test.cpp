@@ -4,7 +4,17 @@
 #include <fstream>
 
 #include "app/Game.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define CB_LSAN_OFF() __lsan_disable()
+#define CB_LSAN_ON() __lsan_enable()
+#else
+#define CB_LSAN_OFF()
+#define CB_LSAN_ON()
+#endif
 #include "platform/engine/Store.h"
+#include "platform/render/Texture.h"
 
 namespace {
 int run(std::vector<std::string> args) {
@@ -74,5 +84,40 @@ TEST(CommandLine, RefusedFirstSceneEndsAHeadlessRunWithStatusTwo) {
               2);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("broken.json"), std::string::npos) << err;
+    std::filesystem::remove_all(dir);
+}
+
+// --gles and --inspector reach the window: the run draws on an ES context, with the inspector open in
+// the picture it writes (its dark scene panel on the left, over the game's light floor).
+TEST(CommandLine, GlesAndInspectorFlagsReachTheWindow) {
+    const auto dir = std::filesystem::temp_directory_path() / "cellblock-cli-gles";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto shot = dir / "shot.png";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    testing::internal::CaptureStderr();
+    // Mesa keeps allocations for the life of the process; the leak check sits out the window.
+    CB_LSAN_OFF();
+    EXPECT_EQ(run({"--gles", "--inspector", "--scene", "Gameplay", "--frames", "3", "--screenshot",
+                   shot.string(), "--data-dir", (dir / "data").string()}),
+              0);
+    CB_LSAN_ON();
+    const std::string err = testing::internal::GetCapturedStderr();
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_NE(err.find(", OpenGL ES 3."), std::string::npos) << err;
+    std::string error;
+    const auto picture = cb::Texture::open(shot.string(), &error);
+    ASSERT_TRUE(picture) << error;
+    double sum = 0;
+    int n = 0;
+    for (int y = 380; y < 440; ++y) {
+        for (int x = 20; x < 280; ++x) {
+            const std::uint8_t* p = &picture->pixels()[(static_cast<std::size_t>(y) * 1280 + x) * 4];
+            sum += p[0] + p[1] + p[2];
+            ++n;
+        }
+    }
+    EXPECT_EQ(picture->width, 1280);
+    EXPECT_LT(sum / n, 150) << "the inspector's scene panel";
     std::filesystem::remove_all(dir);
 }

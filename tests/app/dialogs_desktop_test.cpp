@@ -1,7 +1,8 @@
 // The shipped gameplay scene in a real window (SDL's offscreen driver, Mesa llvmpipe), played with mouse
 // clicks pushed as SDL events at the buttons' places on screen, with pixel checks that each dialog is
 // drawn: its dimmed backdrop, its window and title, its labelled buttons. With CELLBLOCK_SHOT_DIR set,
-// each dialog is also written there as a PNG to look at.
+// each dialog is also written there as a PNG to look at. Every screen size plays on both contexts the
+// renderer draws on, OpenGL 3.3 core and OpenGL ES 3.0.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "core/GlobalScripts.h"
 #include "missions/ObjectiveHandler.h"
 #include "platform/backend/DesktopWindow.h"
+#include "platform/backend/GlShaders.h"
 #include "platform/backend/Presentation.h"
 #include "platform/character/CharacterHealth.h"
 #include "platform/engine/SceneFile.h"
@@ -50,7 +52,7 @@ struct ScreenSize {
     int width, height;
 };
 
-class DialogsInAWindow : public ::testing::TestWithParam<ScreenSize> {
+class DialogsInAWindow : public ::testing::TestWithParam<std::tuple<ScreenSize, GlApi>> {
   protected:
     // Mesa keeps allocations for the life of the process; the leak check sits out the GL tests.
     DialogsInAWindow() { CB_LSAN_OFF(); }
@@ -71,11 +73,12 @@ class DialogsInAWindow : public ::testing::TestWithParam<ScreenSize> {
         engine.setBuildList(loadBuildList(engine, assets, &error));
         ASSERT_TRUE(error.empty()) << error;
         DesktopOptions o;
-        o.width = GetParam().width;
-        o.height = GetParam().height;
+        o.width = screen().width;
+        o.height = screen().height;
         o.hidden = true;
         o.audio = false;
         o.vsync = false;
+        o.gles = std::get<1>(GetParam()) == GlApi::Es30;
         window = installDesktopPresentation(engine, o, &error);
         ASSERT_NE(window, nullptr) << error;
         GlobalScripts::CurrLevelIndex = 4;
@@ -86,6 +89,7 @@ class DialogsInAWindow : public ::testing::TestWithParam<ScreenSize> {
         fs::remove_all(data_);
     }
 
+    static ScreenSize screen() { return std::get<0>(GetParam()); }
     GameManager_KT70& manager() { return *GameManager_KT70::instance.get(); }
     GameDialogs_KT70& dialogs() { return *GameDialogs_KT70::instance.get(); }
     Object* find(const std::string& path) { return engine.findIncludingInactive(path); }
@@ -111,14 +115,16 @@ class DialogsInAWindow : public ::testing::TestWithParam<ScreenSize> {
     void draw(const std::string& shot = "") {
         window->captureNextFrame();
         if (const char* dir = std::getenv("CELLBLOCK_SHOT_DIR"); dir && !shot.empty()) {
-            window->requestScreenshot((fs::path(dir) / (shot + "-" + std::to_string(GetParam().width) + "x" +
-                                                        std::to_string(GetParam().height) + ".png"))
-                                          .string());
+            const std::string name = shot + "-" + std::to_string(screen().width) + "x" +
+                                     std::to_string(screen().height) +
+                                     (std::get<1>(GetParam()) == GlApi::Es30 ? "-es30" : "-gl33");
+            window->requestScreenshot((fs::path(dir) / (name + ".png")).string());
         }
         frame();
         pixels = window->capturedFrame(&width, &height);
-        ASSERT_EQ(width, GetParam().width);
-        ASSERT_EQ(height, GetParam().height);
+        ASSERT_EQ(width, screen().width);
+        ASSERT_EQ(height, screen().height);
+        EXPECT_EQ(window->glError(), 0u);
     }
     // x, y from the bottom-left corner, as the engine's screen points.
     Pixel at(float x, float y) const {
@@ -169,7 +175,7 @@ class DialogsInAWindow : public ::testing::TestWithParam<ScreenSize> {
     void click(const std::string& path) { clickAt(rectOf(path)); }
     void clickAt(const UiRect& r) {
         // SDL counts window rows from the top.
-        const int x = static_cast<int>(r.centerX()), y = GetParam().height - static_cast<int>(r.centerY());
+        const int x = static_cast<int>(r.centerX()), y = screen().height - static_cast<int>(r.centerY());
         SDL_Event move{};
         move.type = SDL_MOUSEMOTION;
         move.motion.x = x;
@@ -380,9 +386,12 @@ TEST_P(DialogsInAWindow, ASuccessThenNextByClick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DialogsInAWindow,
-                         ::testing::Values(ScreenSize{1280, 720}, ScreenSize{1600, 720}),
-                         [](const ::testing::TestParamInfo<ScreenSize>& p) {
-                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+                         ::testing::Combine(::testing::Values(ScreenSize{1280, 720}, ScreenSize{1600, 720}),
+                                            ::testing::Values(GlApi::Desktop33, GlApi::Es30)),
+                         [](const ::testing::TestParamInfo<std::tuple<ScreenSize, GlApi>>& p) {
+                             const ScreenSize s = std::get<0>(p.param);
+                             return std::to_string(s.width) + "x" + std::to_string(s.height) +
+                                    (std::get<1>(p.param) == GlApi::Es30 ? "_es30" : "_gl33");
                          });
 
 }  // namespace

@@ -41,7 +41,11 @@ std::vector<fs::path> shippedScenes() {
         files.insert(kAssets / "scenes" / (s.name + ".json"));
     EXPECT_TRUE(error.empty()) << error;
     for (const auto& entry : fs::directory_iterator(kAssets / "scenes")) {
-        if (entry.path().extension() == ".json" && entry.path().stem() != "build") files.insert(entry.path());
+        // Edited copies the inspector writes beside them are not shipped.
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".json" && entry.path().stem() != "build" &&
+            !name.ends_with(".edited.json"))
+            files.insert(entry.path());
     }
     return {files.begin(), files.end()};
 }

@@ -11,6 +11,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/GlRenderer.h"
+#include "platform/backend/Inspector.h"
 #include "platform/backend/KeyMap.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Screen.h"
@@ -43,9 +44,11 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const DesktopOptions& options
     }
     std::unique_ptr<DesktopWindow> w(new DesktopWindow());
     w->options_ = options;
+    const GlApi api = options.gles ? GlApi::Es30 : GlApi::Desktop33;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -59,13 +62,23 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const DesktopOptions& options
     }
     w->fullscreen_ = options.fullscreen;
     w->context_ = SDL_GL_CreateContext(w->window_);
-    if (!w->context_) return fail(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
+    if (!w->context_) return fail(std::string("no ") + glApiName(api) + " context: " + SDL_GetError());
     SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
+    // A driver may hand out another kind than asked for; the shaders are written for the one asked.
+    if (epoxy_is_desktop_gl() == options.gles || epoxy_gl_version() < 30) {
+        return fail(std::string("asked for ") + glApiName(api) + ", got " +
+                    reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    }
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     w->gl_ = std::make_unique<GlRenderer>();
     std::string why;
-    if (!w->gl_->init(&why)) return fail("OpenGL: " + why);
+    if (!w->gl_->init(api, &why)) return fail(std::string(glApiName(api)) + ": " + why);
+    w->inspector_ = Inspector::create(w->window_, api, &why);
+    if (w->inspector_)
+        w->inspector_->setOpen(options.inspector);
+    else
+        Log::warning("inspector: " + why + "; playing without it");
     if (!options.controllerDatabase.empty() && std::filesystem::exists(options.controllerDatabase)) {
         if (SDL_GameControllerAddMappingsFromFile(options.controllerDatabase.c_str()) < 0) {
             Log::warning(std::string("controller mappings: ") + SDL_GetError());
@@ -73,7 +86,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const DesktopOptions& options
     }
     w->updateSize();
     Log::info(std::string("window: ") + std::to_string(w->width_) + "x" + std::to_string(w->height_) + ", " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+              w->glVersion() + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return w;
 }
 
@@ -81,6 +94,7 @@ DesktopWindow::~DesktopWindow() {
     for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
     if (context_) {
         SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+        inspector_.reset();
         gl_.reset();
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     }
@@ -162,6 +176,12 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // The window's own screenshot key works whoever has the keyboard.
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12) {
+            requestScreenshot(
+                (std::filesystem::path(options_.screenshotDir) / ("cellblock-" + stamp() + ".png")).string());
+        }
+        if (inspector_ && inspector_->takes(e)) continue;
         switch (e.type) {
             case SDL_QUIT:
                 open = false;
@@ -187,11 +207,6 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
                 if (down && e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
                     setFullscreen(!fullscreen_);
                     break;
-                }
-                if (down && e.key.keysym.sym == SDLK_F12) {
-                    requestScreenshot(
-                        (std::filesystem::path(options_.screenshotDir) / ("cellblock-" + stamp() + ".png"))
-                            .string());
                 }
                 const Key k = keyFromSdl(e.key.keysym.sym);
                 if (k != Key::None) in.keyEvent(k, down);
@@ -280,8 +295,9 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
 
 void DesktopWindow::holdPointer(Input& in) {
     // Only a focused window may hold the pointer: grabbing it from another window would trap the user.
+    // The open inspector needs the pointer free to reach its panels.
     const bool focused = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    const bool want = in.pointerCaptured() && focused;
+    const bool want = in.pointerCaptured() && focused && !(inspector_ && inspector_->isOpen());
     if (want == pointerHeld_) return;
     if (SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) != 0) return;
     pointerHeld_ = want;
@@ -291,6 +307,7 @@ void DesktopWindow::holdPointer(Input& in) {
 void DesktopWindow::draw() {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     gl_->drawFrame(engine(), width_, height_);
+    if (inspector_) inspector_->draw(engine(), gl_->stats());
     if (capture_ || !screenshot_.empty()) {
         captured_ = gl_->readPixels(width_, height_);
         capturedWidth_ = width_;
@@ -310,6 +327,20 @@ void DesktopWindow::draw() {
 void DesktopWindow::finishDrawing() {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     glFinish();
+}
+
+std::string DesktopWindow::glVersion() const {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    return reinterpret_cast<const char*>(glGetString(GL_VERSION));
+}
+
+unsigned DesktopWindow::glError() const {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    unsigned first = GL_NO_ERROR;
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+        if (first == GL_NO_ERROR) first = e;
+    }
+    return first;
 }
 
 RenderStats DesktopWindow::stats() const {

@@ -1,13 +1,14 @@
 #pragma once
-// The desktop window: an SDL2 window with an OpenGL 3.3 core context (title "Cellblock", resizable),
-// the drawing hook, screenshots, and the pump that turns window and device events into the engine's
-// input — keyboard, mouse, touch (the mouse events SDL makes up from touches are dropped) and game
-// controllers from SDL's controller database, plugged in and out while running. Controller sticks set
-// the axes "Horizontal" and "Vertical" (left) and "Look X" / "Look Y" (right), the triggers "Trigger
-// Left" / "Trigger Right"; mouse motion is the input's pointer delta, the wheel its scroll. While the
-// input asks for a captured pointer (mouse look) the focused window holds and hides it, and the input's
-// pointer stays on the middle of the view (where a click aims) until it is let go. Alt+Enter
-// switches full screen; F12 writes a screenshot.
+// The desktop window: an SDL2 window with an OpenGL 3.3 core or OpenGL ES 3.0 context (title
+// "Cellblock", resizable), the drawing hook, screenshots, and the pump that turns window and device
+// events into the engine's input — keyboard, mouse, touch (the mouse events SDL makes up from touches
+// are dropped) and game controllers from SDL's controller database, plugged in and out while running.
+// Controller sticks set the axes "Horizontal" and "Vertical" (left) and "Look X" / "Look Y" (right),
+// the triggers "Trigger Left" / "Trigger Right"; mouse motion is the input's pointer delta, the wheel
+// its scroll. While the input asks for a captured pointer (mouse look) the focused window holds and
+// hides it, and the input's pointer stays on the middle of the view (where a click aims) until it is
+// let go. Alt+Enter switches full screen; F12 writes a screenshot; F1 opens and closes the inspector
+// (Inspector.h), which sees every event first.
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ typedef struct _SDL_GameController SDL_GameController;
 namespace cb {
 
 class GlRenderer;
+class Inspector;
 
 class DesktopWindow : public Renderer {
   public:
@@ -38,6 +40,12 @@ class DesktopWindow : public Renderer {
     int drawableHeight() const { return height_; }
     // Waits until everything drawn so far is done (benchmarks: the software renderer works behind).
     void finishDrawing();
+    // The context's own words for what it is: "4.5 (Core Profile) Mesa ...", "OpenGL ES 3.2 Mesa ...".
+    std::string glVersion() const;
+    // The first OpenGL error raised since the last call, GL_NO_ERROR (0) when there was none.
+    unsigned glError() const;
+    // The inspector over the game (F1), or null when it could not be made.
+    Inspector* inspector() const { return inspector_.get(); }
 
     void draw() override;
     RenderStats stats() const override;
@@ -59,6 +67,7 @@ class DesktopWindow : public Renderer {
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<GlRenderer> gl_;
+    std::unique_ptr<Inspector> inspector_;
     int width_ = 0, height_ = 0;
     float dpi_ = 96;
     bool fullscreen_ = false;

@@ -18,7 +18,8 @@ namespace cb {
 
 namespace {
 
-const char* kLitVertex = R"(#version 330 core
+// Stage sources without a version line: GlProgram puts the context's in front (GlShaders.h).
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -44,7 +45,28 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+// The light falling on a surface: ambient, the sun and up to four point lights. A shadow map from
+// the sun would darken the sun's term here.
+const char* kLitLighting = R"(
+uniform vec3 uAmbient;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];
+uniform vec3 uPointColor[4];
+vec3 lightAt(vec3 n, vec3 world) {
+    vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i].xyz - world;
+        float dist = length(d);
+        float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
+    }
+    return light;
+}
+)";
+
+const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
@@ -56,34 +78,18 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uUseDetail;
 uniform int uLit;
-uniform vec3 uAmbient;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform int uPointCount;
-uniform vec4 uPointPos[4];
-uniform vec3 uPointColor[4];
 out vec4 fragColor;
 void main() {
     vec4 base = texture(uMainTex, vUv) * uColor * vTint;
     if (uUseDetail != 0) base.rgb *= texture(uDetail, vUv).rgb * 2.0;
     vec3 c = base.rgb;
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
-        for (int i = 0; i < uPointCount; ++i) {
-            vec3 d = uPointPos[i].xyz - vWorld;
-            float dist = length(d);
-            float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-            light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
-        }
-        c *= light;
-    }
+    if (uLit != 0) c *= lightAt(normalize(vNormal), vWorld);
     c += uEmission * texture(uEmissionMap, vUv).rgb;
     fragColor = vec4(c, base.a);
 }
 )";
 
-const char* kUiVertex = R"(#version 330 core
+const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -97,7 +103,7 @@ void main() {
 }
 )";
 
-const char* kUiFragment = R"(#version 330 core
+const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
@@ -121,54 +127,15 @@ enum LitLoc {
     kPointCount,
     kPointPos,
     kPointColor,
-    kLitLocCount
 };
-const char* kLitNames[] = {"uViewProj", "uUvRect",     "uMainTex",    "uEmissionMap", "uDetail",
-                           "uColor",    "uEmission",   "uUseDetail",  "uLit",         "uAmbient",
-                           "uLightDir", "uLightColor", "uPointCount", "uPointPos",    "uPointColor"};
+const GlProgramSource kLitProgram{
+    "lit",
+    {kLitVertex},
+    {kLitLighting, kLitFragment},
+    {"uViewProj", "uUvRect", "uMainTex", "uEmissionMap", "uDetail", "uColor", "uEmission", "uUseDetail",
+     "uLit", "uAmbient", "uLightDir", "uLightColor", "uPointCount", "uPointPos", "uPointColor"}};
 enum UiLoc { kScreen, kTex };
-
-GLuint compile(GLenum type, const char* src, std::string* error) {
-    const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint link(const char* vs, const char* fs, std::string* error) {
-    const GLuint v = compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    const GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (error) *error = std::string("program: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
+const GlProgramSource kUiProgram{"ui", {kUiVertex}, {kUiFragment}, {"uScreen", "uTex"}};
 
 struct Plane {
     float a, b, c, d;
@@ -235,18 +202,11 @@ GlRenderer::~GlRenderer() {
     if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
     if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
-    if (litProgram_) glDeleteProgram(litProgram_);
-    if (uiProgram_) glDeleteProgram(uiProgram_);
 }
 
-bool GlRenderer::init(std::string* error) {
-    litProgram_ = link(kLitVertex, kLitFragment, error);
-    if (!litProgram_) return false;
-    uiProgram_ = link(kUiVertex, kUiFragment, error);
-    if (!uiProgram_) return false;
-    for (int i = 0; i < kLitLocCount; ++i) litLoc_[i] = glGetUniformLocation(litProgram_, kLitNames[i]);
-    uiLoc_[kScreen] = glGetUniformLocation(uiProgram_, "uScreen");
-    uiLoc_[kTex] = glGetUniformLocation(uiProgram_, "uTex");
+bool GlRenderer::init(GlApi api, std::string* error) {
+    api_ = api;
+    if (!lit_.build(api, kLitProgram, error) || !ui_.build(api, kUiProgram, error)) return false;
 
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &uiVao_);
@@ -536,13 +496,13 @@ bool GlRenderer::uploadInstances(const CameraDraws& draws) {
 }
 
 void GlRenderer::useLitProgram(const Engine& engine, const Mat4& viewProj) {
-    glUseProgram(litProgram_);
-    glUniformMatrix4fv(litLoc_[kViewProj], 1, GL_FALSE, viewProj.m);
-    glUniform1i(litLoc_[kMainTex], 0);
-    glUniform1i(litLoc_[kEmissionMap], 1);
-    glUniform1i(litLoc_[kDetail], 2);
+    lit_.use();
+    glUniformMatrix4fv(lit_.loc(kViewProj), 1, GL_FALSE, viewProj.m);
+    glUniform1i(lit_.loc(kMainTex), 0);
+    glUniform1i(lit_.loc(kEmissionMap), 1);
+    glUniform1i(lit_.loc(kDetail), 2);
     const Color amb = RenderSettings::of(engine).ambientLight;
-    glUniform3f(litLoc_[kAmbient], amb.r, amb.g, amb.b);
+    glUniform3f(lit_.loc(kAmbient), amb.r, amb.g, amb.b);
     setLights(engine);
 }
 
@@ -559,12 +519,12 @@ void GlRenderer::setLights(const Engine& engine) {
     }
     if (sun) {
         const Vec3 dir = sun->object().forward();
-        glUniform3f(litLoc_[kLightDir], dir.x, dir.y, dir.z);
-        glUniform3f(litLoc_[kLightColor], sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+        glUniform3f(lit_.loc(kLightDir), dir.x, dir.y, dir.z);
+        glUniform3f(lit_.loc(kLightColor), sun->color.r * sun->intensity, sun->color.g * sun->intensity,
                     sun->color.b * sun->intensity);
     } else {
-        glUniform3f(litLoc_[kLightDir], 0, -1, 0);
-        glUniform3f(litLoc_[kLightColor], 0, 0, 0);
+        glUniform3f(lit_.loc(kLightDir), 0, -1, 0);
+        glUniform3f(lit_.loc(kLightColor), 0, 0, 0);
     }
     float pointPos[16] = {}, pointColor[12] = {};
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -575,9 +535,9 @@ void GlRenderer::setLights(const Engine& engine) {
         pointColor[i * 3 + 0] = points[i]->color.r * k, pointColor[i * 3 + 1] = points[i]->color.g * k,
                            pointColor[i * 3 + 2] = points[i]->color.b * k;
     }
-    glUniform1i(litLoc_[kPointCount], static_cast<GLint>(points.size()));
-    glUniform4fv(litLoc_[kPointPos], 4, pointPos);
-    glUniform3fv(litLoc_[kPointColor], 4, pointColor);
+    glUniform1i(lit_.loc(kPointCount), static_cast<GLint>(points.size()));
+    glUniform4fv(lit_.loc(kPointPos), 4, pointPos);
+    glUniform3fv(lit_.loc(kPointColor), 4, pointColor);
 }
 
 // Runs of equal material, mesh and winding go out as one instanced draw each.
@@ -623,11 +583,11 @@ void GlRenderer::bindLook(CameraDraws& draws, const Draw& d) {
         glBindTexture(GL_TEXTURE_2D, gpuTexture(d.spriteTexture));
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, white_);
-        glUniform4f(litLoc_[kColor], 1, 1, 1, 1);
-        glUniform3f(litLoc_[kEmission], 0, 0, 0);
-        glUniform1i(litLoc_[kUseDetail], 0);
-        glUniform1i(litLoc_[kLit], 0);
-        glUniform4fv(litLoc_[kUvRect], 1, d.uvRect);
+        glUniform4f(lit_.loc(kColor), 1, 1, 1, 1);
+        glUniform3f(lit_.loc(kEmission), 0, 0, 0);
+        glUniform1i(lit_.loc(kUseDetail), 0);
+        glUniform1i(lit_.loc(kLit), 0);
+        glUniform4fv(lit_.loc(kUvRect), 1, d.uvRect);
         draws.materialBound = false;
         return;
     }
@@ -644,12 +604,12 @@ void GlRenderer::bindLook(CameraDraws& draws, const Draw& d) {
     const bool detail = m && m->isKeywordEnabled("_DETAIL_MULX2") && m->hasTexture("_DetailAlbedoMap");
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, detail ? gpuTexture(m->texture("_DetailAlbedoMap")) : white_);
-    glUniform4f(litLoc_[kColor], c.r, c.g, c.b, c.a);
-    glUniform3f(litLoc_[kEmission], e.r, e.g, e.b);
-    glUniform1i(litLoc_[kUseDetail], detail ? 1 : 0);
-    glUniform1i(litLoc_[kLit], m && m->shader == "Unlit" ? 0 : 1);
+    glUniform4f(lit_.loc(kColor), c.r, c.g, c.b, c.a);
+    glUniform3f(lit_.loc(kEmission), e.r, e.g, e.b);
+    glUniform1i(lit_.loc(kUseDetail), detail ? 1 : 0);
+    glUniform1i(lit_.loc(kLit), m && m->shader == "Unlit" ? 0 : 1);
     const float full[4] = {0, 0, 1, 1};
-    glUniform4fv(litLoc_[kUvRect], 1, full);
+    glUniform4fv(lit_.loc(kUvRect), 1, full);
 }
 
 // `count` instances of `d`'s mesh, from instance `first` of the uploaded buffer.
@@ -701,9 +661,9 @@ void GlRenderer::drawUi(const Engine& engine, int width, int height) {
                         &p.rgba[static_cast<std::size_t>(p.dirtyTop) * UiAtlas::kPageSize * 4]);
         atlas_.clean(i);
     }
-    glUseProgram(uiProgram_);
-    glUniform2f(uiLoc_[kScreen], static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(uiLoc_[kTex], 0);
+    ui_.use();
+    glUniform2f(ui_.loc(kScreen), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(ui_.loc(kTex), 0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiList_.vertices.size() * sizeof(UiVertex)),

@@ -1,14 +1,16 @@
 #pragma once
-// Drawing with OpenGL 3.3 core: every enabled camera by depth (opaque meshes instanced by mesh and
-// material, then transparent meshes and sprites back to front, lit by the brightest directional light,
-// up to four point lights and the ambient light), then every canvas in a handful of draw calls from
-// the UI atlas. Needs a current GL context for its whole life.
+// Drawing with OpenGL 3.3 core or OpenGL ES 3.0, one source per program (GlShaders.h): every enabled
+// camera by depth (opaque meshes instanced by mesh and material, then transparent meshes and sprites
+// back to front, lit by the brightest directional light, up to four point lights and the ambient
+// light), then every canvas in a handful of draw calls from the UI atlas. Needs a current GL context
+// for its whole life.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backend/GlShaders.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -28,8 +30,10 @@ class GlRenderer {
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the shaders and makes the buffers; false with the reason when the context cannot.
-    bool init(std::string* error);
+    // Compiles the shaders for the current context, which is of that kind, and makes the buffers; false
+    // with the reason when the context cannot.
+    bool init(GlApi api, std::string* error);
+    GlApi api() const { return api_; }
     void drawFrame(const Engine& engine, int width, int height);
     // The frame buffer as RGBA, top row first.
     std::vector<std::uint8_t> readPixels(int width, int height) const;
@@ -70,9 +74,8 @@ class GlRenderer {
     unsigned gpuTexture(const std::shared_ptr<Texture>& texture);
     void sweep();
 
-    unsigned litProgram_ = 0, uiProgram_ = 0;
-    int litLoc_[24] = {};
-    int uiLoc_[4] = {};
+    GlApi api_ = GlApi::Desktop33;
+    GlProgram lit_, ui_;
     unsigned instanceBuffer_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     unsigned white_ = 0;

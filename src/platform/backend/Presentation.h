@@ -22,14 +22,16 @@ struct DesktopOptions {
     bool fullscreen = false;
     bool hidden = false;  // no visible window: pixel tests and benchmarks
     bool vsync = true;
-    bool audio = true;  // false: the null sound device
+    bool gles = false;       // an OpenGL ES 3.0 context, as phones have, instead of OpenGL 3.3 core
+    bool inspector = false;  // the inspector open from the start (F1 opens and closes it)
+    bool audio = true;       // false: the null sound device
     bool pauseAudioOnFocusLoss = true;
     std::string screenshotDir = ".";  // where F12 writes
     std::string controllerDatabase;   // an extra SDL game controller mapping file, if it exists
 };
 // Opens the window and puts the desktop presentation on the engine. Null, with nothing installed and
-// the reason in `error`, when no window with OpenGL 3.3 can be opened. Sound falls back to the null
-// device (with a warning) when there is no sound device.
+// the reason in `error`, when no window with the OpenGL context asked for can be opened. Sound falls
+// back to the null device (with a warning) when there is no sound device.
 DesktopWindow* installDesktopPresentation(Engine& engine, const DesktopOptions& options, std::string* error);
 
 }  // namespace cb

@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_set>
 
 #include "platform/engine/Application.h"
@@ -73,6 +74,9 @@ void Engine::runFrames(int n, double frameSeconds) {
 }
 
 void Engine::frame(double realSeconds) {
+    using Wall = std::chrono::steady_clock;
+    const Wall::time_point start = Wall::now();
+    FrameTimes times;
     const float dt =
         static_cast<float>(std::clamp(realSeconds, 0.0, static_cast<double>(time_.maximumDeltaTime)));
     time_.frameCount += 1;
@@ -91,7 +95,10 @@ void Engine::frame(double realSeconds) {
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;
         dispatch(kPhysicsStep);
+        const Wall::time_point step = Wall::now();
         for (auto& s : subsystems_) s->fixedStep(time_.fixedDeltaTime);
+        times.physics += std::chrono::duration<double>(Wall::now() - step).count();
+        ++times.fixedSteps;
         time_.inFixedStep = false;
     }
     if (accumulator_ < 0) accumulator_ = 0;
@@ -106,7 +113,14 @@ void Engine::frame(double realSeconds) {
     sweepRoutines();
     compactLists();
     Application::reap();
+    const Wall::time_point drawing = Wall::now();
+    times.update = std::chrono::duration<double>(drawing - start).count();
+    // Kept before drawing, so what draws them (the inspector) shows this frame's update and the last
+    // frame's drawing.
+    times.draw = frameTimes_.draw;
+    frameTimes_ = times;
     for (auto& s : subsystems_) s->draw();
+    frameTimes_.draw = std::chrono::duration<double>(Wall::now() - drawing).count();
 }
 
 void Engine::runStarts() {

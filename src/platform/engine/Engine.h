@@ -84,6 +84,15 @@ struct SceneSource {
     std::function<Builder(Engine& engine, std::string* error)> prepare;
 };
 
+// Wall time the last frame's parts took, in seconds (the inspector shows them; nothing in the game reads
+// them, so runs stay reproducible).
+struct FrameTimes {
+    double update = 0;   // the whole frame but drawing
+    double physics = 0;  // the subsystems' fixed steps: the physics step and its events
+    double draw = 0;     // while drawing: the frame before's
+    int fixedSteps = 0;
+};
+
 class Engine {
   public:
     Engine();
@@ -97,6 +106,7 @@ class Engine {
     void runFrames(int n, double frameSeconds = 1.0 / 60.0);
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
+    const FrameTimes& frameTimes() const { return frameTimes_; }
     // The same time as game code reads it (what a component's clock() gives).
     Clock clock() { return Clock(time_); }
     Input& input() { return input_; }
@@ -114,6 +124,7 @@ class Engine {
     Random& random() { return random_; }
     Templates& templates() { return templates_; }
     Assets& assets() { return assets_; }
+    const Assets& assets() const { return assets_; }
     // This engine's T, made on first use and destroyed with the engine after its objects: what a
     // package keeps per engine without the engine knowing the package (rosters, settings).
     template <class T>
@@ -277,6 +288,7 @@ class Engine {
     Assets assets_;
 
     TimeState time_;
+    FrameTimes frameTimes_;
     double accumulator_ = 0;
     Input input_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;

@@ -83,6 +83,8 @@ struct FieldType {
     // Map access: the entry of a key (made when missing), every entry in key order.
     void* (*entry)(void*, std::string_view) = nullptr;
     void (*forEach)(const void*, const std::function<void(const std::string&, const void*)>&) = nullptr;
+    // List and Map: an element as a file's new entries start out (a vector grown, a key added).
+    const void* (*defaultElement)() = nullptr;
     // Enum access through its integer value.
     int (*getEnum)(const void*) = nullptr;
     void (*setEnum)(void*, int) = nullptr;
@@ -321,6 +323,10 @@ FieldType makeFieldType() {
         t.size = [](const void* p) { return static_cast<const M*>(p)->size(); };
         t.resize = [](void* p, std::size_t n) { static_cast<M*>(p)->resize(n); };
         t.at = [](void* p, std::size_t i) -> void* { return &(*static_cast<M*>(p))[i]; };
+        t.defaultElement = []() -> const void* {
+            static const typename M::value_type fresh{};
+            return &fresh;
+        };
     } else if constexpr (IsStdArray<M>::value) {
         t.kind = FieldKind::Array;
         t.element = &fieldTypeOf<typename M::value_type>();
@@ -340,6 +346,10 @@ FieldType makeFieldType() {
         };
         t.forEach = [](const void* p, const std::function<void(const std::string&, const void*)>& fn) {
             for (const auto& [key, value] : *static_cast<const M*>(p)) fn(key, &value);
+        };
+        t.defaultElement = []() -> const void* {
+            static const V fresh{};
+            return &fresh;
         };
     } else {
         static_assert(std::is_class_v<M>, "field of a kind the registry does not know");

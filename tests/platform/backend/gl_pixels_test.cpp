@@ -1,11 +1,13 @@
 // Draws the fixture scene with a software OpenGL (SDL's offscreen driver, Mesa llvmpipe) and checks
-// the pixels: a lit box in front of the camera, a text label, a radial fill at a quarter.
+// the pixels: a lit box in front of the camera, a text label, a radial fill at a quarter. Every check
+// runs on both contexts the renderer draws on, OpenGL 3.3 core and OpenGL ES 3.0.
 #include <cstdlib>
 #include <filesystem>
 
 #include "PresentationFixture.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/DesktopWindow.h"
+#include "platform/backend/GlShaders.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -31,7 +33,7 @@ struct Pixel {
     int brightness() const { return r + g + b; }
 };
 
-class GlScene : public ::testing::Test {
+class GlScene : public ::testing::TestWithParam<GlApi> {
   protected:
     // Mesa keeps allocations for the life of the process in a driver it unloads at exit, where the
     // leak check can no longer tell them apart; the leak check sits out the GL tests.
@@ -47,6 +49,7 @@ class GlScene : public ::testing::Test {
         o.hidden = true;
         o.audio = false;
         o.vsync = false;
+        o.gles = GetParam() == GlApi::Es30;
         std::string error;
         window = installDesktopPresentation(engine, o, &error);
         ASSERT_NE(window, nullptr) << error;
@@ -61,6 +64,7 @@ class GlScene : public ::testing::Test {
         pixels = window->capturedFrame(&width, &height);
         ASSERT_EQ(width, 480);
         ASSERT_EQ(height, 320);
+        EXPECT_EQ(window->glError(), 0u) << "no call the context refuses";
     }
 
     // x, y from the bottom-left corner, like the engine's screen points.
@@ -85,7 +89,13 @@ class GlScene : public ::testing::Test {
     int width = 0, height = 0;
 };
 
-TEST_F(GlScene, TheBoxInFrontOfTheCameraIsLitOnItsFacesTowardTheLight) {
+TEST_P(GlScene, TheContextIsOfTheKindAskedFor) {
+    const std::string version = window->glVersion();
+    EXPECT_EQ(version.starts_with("OpenGL ES 3."), GetParam() == GlApi::Es30) << version;
+    drawFrame();
+}
+
+TEST_P(GlScene, TheBoxInFrontOfTheCameraIsLitOnItsFacesTowardTheLight) {
     drawFrame();
     Camera* cam = Camera::main(engine);
     ASSERT_NE(cam, nullptr);
@@ -107,7 +117,7 @@ TEST_F(GlScene, TheBoxInFrontOfTheCameraIsLitOnItsFacesTowardTheLight) {
     EXPECT_NEAR(sky.b, 0.30 * 255, 2);
 }
 
-TEST_F(GlScene, TheTextLabelIsDrawnInItsRectangle) {
+TEST_P(GlScene, TheTextLabelIsDrawnInItsRectangle) {
     drawFrame();
     const UiRect label = rectOf("/UICanvas/TitlePanel/Title");
     int ink = 0, total = 0;
@@ -131,7 +141,7 @@ TEST_F(GlScene, TheTextLabelIsDrawnInItsRectangle) {
     EXPECT_EQ(after, 0);
 }
 
-TEST_F(GlScene, ARadialFillAtAQuarterCoversOneQuadrant) {
+TEST_P(GlScene, ARadialFillAtAQuarterCoversOneQuadrant) {
     drawFrame();
     const UiRect r = rectOf("/UICanvas/Loading");
     auto green = [](Pixel p) { return p.g > 180 && p.r < 80 && p.b < 100; };
@@ -152,7 +162,7 @@ TEST_F(GlScene, ARadialFillAtAQuarterCoversOneQuadrant) {
     EXPECT_NEAR(static_cast<double>(filled) / total, 0.25, 0.02);
 }
 
-TEST_F(GlScene, TheWholeUiGoesOutInAFewDrawCalls) {
+TEST_P(GlScene, TheWholeUiGoesOutInAFewDrawCalls) {
     drawFrame();
     const RenderStats s = window->stats();
     EXPECT_GE(s.uiQuads, 5);
@@ -161,7 +171,7 @@ TEST_F(GlScene, TheWholeUiGoesOutInAFewDrawCalls) {
     EXPECT_GE(s.instances, 4);
 }
 
-TEST_F(GlScene, AScreenshotIsAPngOfTheFrame) {
+TEST_P(GlScene, AScreenshotIsAPngOfTheFrame) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("cb_shot_" + std::to_string(::getpid()) + ".png");
     window->requestScreenshot(file.string());
@@ -182,7 +192,7 @@ TEST_F(GlScene, AScreenshotIsAPngOfTheFrame) {
     std::filesystem::remove(file);
 }
 
-TEST_F(GlScene, ATapOnTheDrawnButtonCallsItsBinding) {
+TEST_P(GlScene, ATapOnTheDrawnButtonCallsItsBinding) {
     drawFrame();
     const UiRect r = rectOf("/UICanvas/PlayButton");
     AudioSystem* audio = AudioSystem::of(engine);
@@ -211,7 +221,7 @@ SDL_Event windowEvent(Uint8 what) {
     return e;
 }
 
-TEST_F(GlScene, ThePumpMapsKeysTouchesAndFocusIntoTheEngine) {
+TEST_P(GlScene, ThePumpMapsKeysTouchesAndFocusIntoTheEngine) {
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     key.key.keysym.sym = SDLK_a;
@@ -262,3 +272,8 @@ TEST_F(GlScene, ThePumpMapsKeysTouchesAndFocusIntoTheEngine) {
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Contexts, GlScene, ::testing::Values(GlApi::Desktop33, GlApi::Es30),
+                         [](const ::testing::TestParamInfo<GlApi>& p) {
+                             return p.param == GlApi::Es30 ? "es30" : "gl33";
+                         });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "Watcher.h"
 
 using namespace cb;
@@ -206,4 +208,32 @@ TEST_F(Timing, BroadcastReachesDescendants) {
     takeJournal();
     EXPECT_EQ(engine.broadcastMessage(&w->object(), "Flag", Value::of(true)), 2);
     EXPECT_EQ(takeJournal(), (Lines{"w:flag on", "kid:flag on"}));
+}
+
+namespace {
+// Holds the frame up for a known while in its fixed step and in its drawing.
+struct Busy : Subsystem {
+    static void spin(double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    }
+    void fixedStep(float) override { spin(0.002); }
+    void draw() override { spin(0.003); }
+};
+}  // namespace
+
+TEST_F(Timing, FrameTimesSplitPhysicsAndDrawingFromTheRest) {
+    engine.addSubsystem(std::make_unique<Busy>());
+    // Three fixed steps of 0.02 s in a frame of 0.06 s.
+    engine.frame(0.06);
+    const FrameTimes first = engine.frameTimes();
+    EXPECT_EQ(first.fixedSteps, 3);
+    EXPECT_GE(first.physics, 0.006);
+    EXPECT_GE(first.update, first.physics);
+    EXPECT_GE(first.draw, 0.003);
+    engine.time().timeScale = 0;
+    engine.frame(0.06);
+    EXPECT_EQ(engine.frameTimes().fixedSteps, 0) << "time stands still: no steps";
+    EXPECT_EQ(engine.frameTimes().physics, 0);
 }
