@@ -51,15 +51,15 @@ int runAutoplay(Engine& engine, const Options& o) {
             break;
         }
         bot.beforeFrame();
+        const auto& runs = bot.runs();
+        while (won.size() < runs.size() && runs[won.size()].won >= 0) won.push_back(since(wallStart));
         if (bot.verdict() != AutoplayBot::Verdict::Playing) break;
         engine.frame(o.frameTime);
         if (engine.sceneLoadFailures() != failuresBefore) {
             std::cerr << "cellblock: scene refused: " << engine.sceneLoadError() << "\n";
             return 2;
         }
-        const auto& runs = bot.runs();
-        while (began.size() < runs.size()) began.push_back(since(wallStart));
-        while (won.size() < runs.size() && runs[won.size()].won >= 0) won.push_back(since(wallStart));
+        while (began.size() < bot.runs().size()) began.push_back(since(wallStart));
     }
     const double wall = since(wallStart);
     const auto& runs = bot.runs();

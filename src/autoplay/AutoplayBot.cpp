@@ -5,6 +5,7 @@
 #include "autoplay/BotInput.h"
 #include "autoplay/BotPlay.h"
 #include "autoplay/BotTaps.h"
+#include "autoplay/BotText.h"
 #include "core/GameDialogs_KT70.h"
 #include "core/GameManager_KT70.h"
 #include "missions/ObjectiveHandler.h"
@@ -22,14 +23,6 @@ constexpr int kDeathsAllowed = 3;
 bool shown(const Ref<Object>& o) {
     const Object* obj = o.get();
     return obj && obj->activeInHierarchy();
-}
-
-std::string secondsText(double s) {
-    std::ostringstream out;
-    out.setf(std::ios::fixed);
-    out.precision(1);
-    out << s << " s";
-    return out.str();
 }
 
 std::size_t objectiveCount(const ObjectiveHandler& h) {
@@ -88,7 +81,7 @@ void AutoplayBot::frontEnd() {
         std::string tappable;
         for (Button* b : reachableButtons(engine_))
             tappable += (tappable.empty() ? "" : ", ") + b->object().path();
-        giveUp("no mission reached from the front end within " + secondsText(kFrontEndLimit),
+        giveUp("no mission reached from the front end within " + showSeconds(kFrontEndLimit),
                "in the scene " + engine_.activeSceneName() +
                    ", buttons within reach: " + (tappable.empty() ? "none" : tappable));
         return;
@@ -136,7 +129,7 @@ void AutoplayBot::gameplay() {
     }
     MissionRun& run = runs_.back();
     if (run.won < 0 && now - run.started > kMissionLimit) {
-        giveUp("mission " + std::to_string(run.mission) + " not won within " + secondsText(kMissionLimit),
+        giveUp("mission " + std::to_string(run.mission) + " not won within " + showSeconds(kMissionLimit),
                play_->doing(handler, manager->player.get()));
         return;
     }
@@ -170,8 +163,8 @@ void AutoplayBot::gameplay() {
         if (!failureSeen_) {
             failureSeen_ = true;
             ++run.deaths;
-            Log::info("autoplay: the player died in mission " + std::to_string(run.mission) + " (" +
-                      std::to_string(run.deaths) + ")");
+            botSays(engine_, "the player died in mission " + std::to_string(run.mission) + " (" +
+                                 std::to_string(run.deaths) + (run.deaths == 1 ? " time)" : " times)"));
         }
         if (run.deaths > kDeathsAllowed) {
             giveUp("the player died " + std::to_string(run.deaths) + " times",
@@ -210,7 +203,7 @@ void AutoplayBot::gameplay() {
 
 void AutoplayBot::won(int mission) {
     runs_.back().won = seconds();
-    Log::info("autoplay: mission " + std::to_string(mission) + " won");
+    botSays(engine_, "mission " + std::to_string(mission) + " won");
     if (!plan_.chain && (plan_.mission < 0 || mission == plan_.mission)) verdict_ = Verdict::Won;
 }
 
@@ -218,7 +211,7 @@ void AutoplayBot::giveUp(const std::string& why, const std::string& doing) {
     verdict_ = Verdict::GaveUp;
     hands_->letGo();
     std::ostringstream out;
-    out << "autoplay gave up: " << why << "\n  " << doing << "\n  after " << secondsText(seconds())
+    out << "autoplay gave up: " << why << "\n  " << doing << "\n  after " << showSeconds(seconds())
         << " of simulated play";
     report_ = out.str();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "autoplay/BotInput.h"
+#include "autoplay/BotText.h"
 #include "graphs/lift_make_your_lift_Component.h"
 #include "graphs/lift_module_Component.h"
 #include "platform/physics/CharacterController.h"
@@ -193,6 +194,8 @@ BotLift::State BotLift::step(const Object& player, BotInput& hands, Stride* out)
             if (key == Key::None) return fail("no key rides " + car->parent()->path());
             hands.press(key);
             ++presses_;
+            botSays(engine_,
+                    "presses " + keyName(key) + " on " + car->parent()->path() + " at " + showPoint(at));
             lastCarY_ = carAt.y;
             lastMove_ = now;
             enter(Phase::Travel);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "autoplay/BotInput.h"
+#include "autoplay/BotText.h"
 #include "missions/ObjectiveHandler.h"
 #include "platform/character/AIController.h"
 #include "platform/character/CharacterHealth.h"
@@ -40,14 +41,6 @@ const char* objectiveName(ObjectiveTypes t) {
             return "Rescue";
     }
     return "?";
-}
-
-std::string seconds(double s) {
-    std::ostringstream out;
-    out.setf(std::ios::fixed);
-    out.precision(1);
-    out << s << " s";
-    return out.str();
 }
 
 const Objective* inForce(const ObjectiveHandler& h) {
@@ -139,6 +132,8 @@ void BotPlay::loadGoals(ObjectiveHandler& handler) {
     std::stable_sort(found.begin(), found.end(),
                      [](const AutoplayGoal* a, const AutoplayGoal* b) { return a->order < b->order; });
     for (AutoplayGoal* g : found) goals_.emplace_back(g);
+    botSays(engine_, "mission " + std::to_string(mission_) + ", objective " + std::to_string(objective_) +
+                         " in force, " + std::to_string(goals_.size()) + " goals");
     goal_ = 0;
     goalSince_ = objectiveSince_ = engine_.time().time;
     walker_.reset();
@@ -207,7 +202,7 @@ bool BotPlay::step(ObjectiveHandler& handler, Object& player) {
         move({});
         if (now - goalSince_ > kAfterLastGoal) {
             problem_ = "every goal of the objective is done, and it is still in force after " +
-                       seconds(kAfterLastGoal);
+                       showSeconds(kAfterLastGoal);
             return false;
         }
         return true;
@@ -218,7 +213,8 @@ bool BotPlay::step(ObjectiveHandler& handler, Object& player) {
         return false;
     }
     if (now - goalSince_ > limitOf(*goal)) {
-        problem_ = std::string(actionName(goal->action)) + " not done within its " + seconds(limitOf(*goal));
+        problem_ =
+            std::string(actionName(goal->action)) + " not done within its " + showSeconds(limitOf(*goal));
         if (!walker_.problem().empty()) problem_ += "; the walk: " + walker_.problem();
         return false;
     }
@@ -231,6 +227,8 @@ bool BotPlay::step(ObjectiveHandler& handler, Object& player) {
         case Result::Done:
             break;
     }
+    botSays(engine_, std::string(actionName(goal->action)) + " done (" + goal->object().path() + ") in " +
+                         showSeconds(now - goalSince_));
     ++goal_;
     goalSince_ = now;
     walker_.reset();
@@ -304,6 +302,7 @@ BotPlay::Result BotPlay::goTo(Vec3 destination, float radius, Object& player) {
             const Vec3 far = distance(player.position(), a) > distance(player.position(), b) ? a : b;
             lift_.begin(*car, far, Key::None);
             riding_ = true;
+            botSays(engine_, "the way takes the lift " + car->parent()->path());
             move({});
             return Result::Going;
         }
@@ -334,7 +333,7 @@ BotPlay::Result BotPlay::shoot(const AutoplayGoal& goal, Object& player) {
     const Vec3 aim = BotGunner::aimPointOf(*target);
     const float away = distance(player.position(), aim);
     if (away <= kShootRange && gunner_.clearLine(cam->position(), aim, *target, player)) {
-        gunner_.engage(player, *cam, *target, hands_);
+        aimAt(player, *cam, *target);
         if (away <= kStandAndShoot) {
             move({});
             return Result::Going;
@@ -353,8 +352,9 @@ BotPlay::Result BotPlay::shoot(const AutoplayGoal& goal, Object& player) {
 
 BotPlay::Result BotPlay::killAll(const AutoplayGoal& goal, ObjectiveHandler& handler, Object& player) {
     const double now = engine_.time().time;
-    // First to where they are, fighting whoever shows up.
-    if (goal.target.index != 0 && !approached_) {
+    // First to where they are (the target, or the point when one is given), fighting whoever shows up.
+    const bool somewhere = goal.target.index != 0 || goal.point.lengthSquared() > 0;
+    if (somewhere && !approached_) {
         fight(player);
         const Result r = goTo(goal.destination(), goal.radius, player);
         if (r == Result::Failed) return r;
@@ -392,7 +392,7 @@ BotPlay::Result BotPlay::killAll(const AutoplayGoal& goal, ObjectiveHandler& han
     // Whoever is in sight is shot at; the nearest wanted one is walked to.
     Object* seen = gunner_.threat(player, *cam, kShootRange);
     if (seen) {
-        gunner_.engage(player, *cam, *seen, hands_);
+        aimAt(player, *cam, *seen);
         if (distance(seen->position(), player.position()) <= kStandAndShoot) {
             move({});
             return Result::Going;
@@ -448,8 +448,18 @@ bool BotPlay::fight(Object& player, const Object* only) {
         gunner_.holdFire(hands_);
         return false;
     }
-    gunner_.engage(player, *cam, *foe, hands_);
+    aimAt(player, *cam, *foe);
     return true;
+}
+
+void BotPlay::aimAt(Object& player, Object& cam, const Object& foe) {
+    if (lastFoe_.get() != &foe) {
+        lastFoe_ = &foe;
+        botSays(engine_, "shoots at " + foe.path() + ", " +
+                             std::to_string(static_cast<int>(distance(foe.position(), player.position()))) +
+                             " m away");
+    }
+    gunner_.engage(player, cam, foe, hands_);
 }
 
 void BotPlay::parkPointer() {
@@ -493,7 +503,7 @@ std::string BotPlay::doing(ObjectiveHandler* handler, const Object* player) cons
         if (const Objective* o = inForce(*handler)) out << " (" << objectiveName(o->type) << ")";
         out << " of " << objectiveCount(*handler);
         if (handler->Started) {
-            out << ", for " << seconds(engine_.time().time - objectiveSince_);
+            out << ", for " << showSeconds(engine_.time().time - objectiveSince_);
         } else {
             out << ", not started";
         }
@@ -508,10 +518,10 @@ std::string BotPlay::doing(ObjectiveHandler* handler, const Object* player) cons
             if (g->action == AutoplayAction::GoTo || g->action == AutoplayAction::Carry ||
                 g->action == AutoplayAction::Ride)
                 out << ", to " << showPoint(g->destination());
-            out << ", for " << seconds(engine_.time().time - goalSince_);
+            out << ", for " << showSeconds(engine_.time().time - goalSince_);
         }
     } else if (!goals_.empty()) {
-        out << "\n  every goal done, for " << seconds(engine_.time().time - goalSince_);
+        out << "\n  every goal done, for " << showSeconds(engine_.time().time - goalSince_);
     }
     if (player) {
         out << "\n  the player at " << showPoint(player->position());

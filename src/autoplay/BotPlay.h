@@ -45,6 +45,7 @@ class BotPlay {
     Result ride(const AutoplayGoal& goal, Object& player);
     // Shoots at the nearest soldier in sight (or `only`); true while it has one.
     bool fight(Object& player, const Object* only = nullptr);
+    void aimAt(Object& player, Object& camera, const Object& foe);
     void move(const Stride& stride);
     void parkPointer();
     Object* camera(const Object& player);
@@ -58,6 +59,7 @@ class BotPlay {
     BotGunner gunner_;
     Ref<Object> camera_;
     Ref<Object> player_;
+    Ref<Object> lastFoe_;
     bool learned_ = false;
 
     int mission_ = -1, objective_ = -1;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "autoplay/BotLift.h"
+#include "autoplay/BotText.h"
 #include "platform/nav/NavMeshLink.h"
 
 namespace cb {
@@ -46,14 +47,6 @@ float offSegment(Vec3 p, Vec3 a, Vec3 b) {
 float flatDistance(Vec3 a, Vec3 b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
-}
-
-std::string showPoint(Vec3 p) {
-    std::ostringstream out;
-    out.setf(std::ios::fixed);
-    out.precision(2);
-    out << "[" << p.x << ", " << p.y << ", " << p.z << "]";
-    return out.str();
 }
 
 void BotWalker::reset() {

@@ -71,7 +71,5 @@ class BotWalker {
 
 // Distance across, ignoring height.
 float flatDistance(Vec3 a, Vec3 b);
-// The point written for a report: [x, y, z] to the centimetre.
-std::string showPoint(Vec3 p);
 
 }  // namespace cb
