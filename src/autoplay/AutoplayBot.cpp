@@ -171,9 +171,10 @@ void AutoplayBot::gameplay() {
                    play_->doing(handler, manager->player.get()));
             return;
         }
+        // A restart reloads the scene (and the goals start over) or puts the player back where it fell.
         if (tapCall(reachableButtons(engine_, dialogs->failedPanel.get()), "GameManager_KT70",
                     "RestartOnFail"))
-            play_->restart();
+            play_->resume();
         return;
     }
     failureSeen_ = false;

@@ -7,7 +7,7 @@
 #include "autoplay/BotInput.h"
 #include "platform/character/AIController.h"
 #include "platform/character/CharacterMotor.h"
-#include "platform/character/PlayerController.h"
+#include "platform/character/HitScanGun.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -22,6 +22,8 @@ constexpr float kOnTargetDegrees = 0.6f;
 constexpr float kOnTargetMetres = 0.25f;
 // At most this many soldiers are looked for by sight in one frame, nearest first.
 constexpr int kSightChecks = 6;
+// Seconds a soldier being fought may be out of sight before another one is taken on.
+constexpr double kKeepFoe = 0.8;
 
 bool partOf(const Object* o, const Object& whole) {
     return o && (o == &whole || o->isChildOf(&whole));
@@ -48,17 +50,30 @@ const Object* missionTargetIn(const Object& o) {
 
 }  // namespace
 
-bool BotGunner::learn(const PlayerController& controller) {
-    const std::vector<InputBinding>& table =
-        controller.bindings.empty() ? defaultBindings() : controller.bindings;
-    degreesPerPixelX_ = degreesPerPixelY_ = 0;
-    for (const InputBinding& b : table) {
-        if (b.action != "Look" || b.key != Key::None) continue;
-        // The input gives the mouse's movement in tenths of a pixel on these axes.
-        if (b.axis == "Mouse X" && b.scale.x != 0) degreesPerPixelX_ = b.scale.x * 0.1f;
-        if (b.axis == "Mouse Y" && b.scale.y != 0) degreesPerPixelY_ = b.scale.y * 0.1f;
+bool BotGunner::arm(const Object& player, BotInput& hands) {
+    const auto* motor = player.getComponent<CharacterMotor>();
+    if (!motor) return false;
+    if (motor->weaponInHand()) return true;
+    const double now = engine_.time().time;
+    // A switch under way, or one just asked for: give it its draw time.
+    if (motor->isChangingWeapon || !motor->isGrounded || now - armedAt_ < 0.5) return false;
+    int slot = -1;
+    for (std::size_t i = 0; i < motor->weapons.size(); ++i) {
+        const Weapon* w = motor->weapons[i].get();
+        if (!w) continue;
+        if (dynamic_cast<const HitScanGun*>(w)) {
+            slot = static_cast<int>(i);
+            break;
+        }
+        if (slot < 0) slot = static_cast<int>(i);
     }
-    return degreesPerPixelX_ != 0 && degreesPerPixelY_ != 0;
+    if (slot < 0) return false;
+    const Key key =
+        slot >= 1 && slot <= 3 && keys_.slot[slot] != Key::None ? keys_.slot[slot] : keys_.nextWeapon;
+    if (key == Key::None) return false;
+    hands.press(key);
+    armedAt_ = now;
+    return false;
 }
 
 Vec3 BotGunner::aimPointOf(const Object& target) {
@@ -117,17 +132,32 @@ const std::vector<Object*>& BotGunner::soldiers(Vec3 from) {
 }
 
 Object* BotGunner::threat(const Object& player, const Object& camera, float range) {
+    const double now = engine_.time().time;
+    if (Object* f = foe_.get(); f && fighting(*f) && distance(f->position(), player.position()) <= range) {
+        if (clearLine(camera.position(), aimPointOf(*f), *f, player)) {
+            foeLost_ = -1;
+            return f;
+        }
+        if (foeLost_ < 0) foeLost_ = now;
+        if (now - foeLost_ < kKeepFoe) return f;
+    }
+    foe_ = nullptr;
+    foeLost_ = -1;
     int checks = 0;
     for (Object* s : soldiers(player.position())) {
         if (distance(s->position(), player.position()) > range || checks >= kSightChecks) break;
         ++checks;
-        if (clearLine(camera.position(), aimPointOf(*s), *s, player)) return s;
+        if (clearLine(camera.position(), aimPointOf(*s), *s, player)) {
+            foe_ = s;
+            return s;
+        }
     }
     return nullptr;
 }
 
 bool BotGunner::engage(const Object& player, const Object& camera, const Object& target, BotInput& hands) {
-    if (degreesPerPixelX_ == 0 || degreesPerPixelY_ == 0) return false;
+    firing_ = false;
+    if (!keys_.mouseLooks()) return false;
     const Vec3 point = aimPointOf(target);
     const Vec3 from = camera.position();
     const Vec3 want = point - from;
@@ -135,7 +165,7 @@ bool BotGunner::engage(const Object& player, const Object& camera, const Object&
     const float yawError = deltaAngle(yawOf(view), yawOf(want));
     const float pitchError = pitchOf(want) - pitchOf(view);
     // The whole way in one move: the mouse turns the view at once, the camera settles by the next frame.
-    hands.turn(yawError / degreesPerPixelX_, -pitchError / degreesPerPixelY_);
+    hands.turn(yawError / keys_.degreesPerPixelX, -pitchError / keys_.degreesPerPixelY);
     hands.hold(Key::Mouse1, true);
 
     const float tolerance =
@@ -148,10 +178,12 @@ bool BotGunner::engage(const Object& player, const Object& camera, const Object&
         fire = gun && clearLine(gun->muzzlePosition(), point, target, player);
     }
     hands.hold(Key::Mouse0, fire);
+    firing_ = fire;
     return onIt;
 }
 
 void BotGunner::holdFire(BotInput& hands) {
+    firing_ = false;
     hands.hold(Key::Mouse0, false);
     hands.hold(Key::Mouse1, false);
 }

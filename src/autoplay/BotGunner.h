@@ -6,19 +6,23 @@
 // muzzle, are on the target.
 #include <vector>
 
+#include "autoplay/BotKeys.h"
 #include "platform/engine/Engine.h"
 
 namespace cb {
 
 class BotInput;
-class PlayerController;
 
 class BotGunner {
   public:
     explicit BotGunner(Engine& engine) : engine_(engine) {}
 
-    // Reads the mouse's degrees per pixel from the player's bindings; false when the mouse cannot look.
-    bool learn(const PlayerController& controller);
+    // What the mouse and the weapon keys do.
+    void learn(const BotKeys& keys) { keys_ = keys; }
+    // Takes a gun in hand when the hands are empty (a character who has just secured something carries
+    // and holds nothing): presses the key of the slot with a hit-scan gun, else of any weapon. True once a
+    // weapon is in hand.
+    bool arm(const Object& player, BotInput& hands);
 
     // The point to shoot at: a mission target among the object's parts, else the middle of its first
     // solid collider (a soldier's chest), else its position.
@@ -29,19 +33,27 @@ class BotGunner {
     // The first thing on the line from `from` to `point` is part of `target` (the player's own parts,
     // triggers and nothing at all aside).
     bool clearLine(Vec3 from, Vec3 point, const Object& target, const Object& player) const;
-    // The nearest fighting soldier within `range` that the camera sees, or null.
+    // The nearest fighting soldier within `range` that the camera sees, or null. The one it last gave
+    // stays the answer while it fights and has not been out of sight for long, so the view does not
+    // swing between two soldiers (the camera moves with the aim, and with it what can be seen).
     Object* threat(const Object& player, const Object& camera, float range);
     // Living soldiers of the scene, nearest to `from` first (refreshed every few frames).
     const std::vector<Object*>& soldiers(Vec3 from);
 
     // Turns the view toward the target's aim point and fires when on it; true while the view is on it.
+    // firing() says whether it fired this frame.
     bool engage(const Object& player, const Object& camera, const Object& target, BotInput& hands);
     // Lets go of the trigger and the aim button.
     void holdFire(BotInput& hands);
+    bool firing() const { return firing_; }
 
   private:
     Engine& engine_;
-    float degreesPerPixelX_ = 0, degreesPerPixelY_ = 0;
+    BotKeys keys_;
+    bool firing_ = false;
+    double armedAt_ = -1;
+    Ref<Object> foe_;
+    double foeLost_ = -1;
     std::vector<Ref<Object>> soldiers_;
     std::vector<Object*> alive_;
     long long soldiersFrame_ = -1000;

@@ -23,9 +23,10 @@ namespace {
 
 // Soldiers farther than this are left alone on the way; a KillAll goal hunts them down at any range.
 constexpr float kFightRange = 40;
-// Shooting at something in sight: from where the player stands when it is this close, else closing in.
-constexpr float kStandAndShoot = 25;
+// Soldiers and targets in sight this near are shot at from where the player stands, crouched; nearer
+// it walks up to what it cannot hit from there after this long without a shot.
 constexpr float kShootRange = 45;
+constexpr double kHoldWithoutShots = 2;
 // Every goal done and the objective still in force: it is given this long to end by itself.
 constexpr double kAfterLastGoal = 20;
 // No soldier left to fight and the Kill objective still wanting kills: this long, then give up.
@@ -105,6 +106,14 @@ void BotPlay::restart() {
     waitUntil_ = -1;
 }
 
+void BotPlay::resume() {
+    walker_.reset();
+    lift_.end();
+    riding_ = approached_ = false;
+    waitUntil_ = -1;
+    goalSince_ = engine_.time().time;
+}
+
 void BotPlay::idle() {
     hands_.letGo();
 }
@@ -167,6 +176,12 @@ BotPlay::Result BotPlay::failed(std::string why) {
 }
 
 bool BotPlay::step(ObjectiveHandler& handler, Object& player) {
+    const bool going = play(handler, player);
+    crouch(player, going && crouchWanted_);
+    return going;
+}
+
+bool BotPlay::play(ObjectiveHandler& handler, Object& player) {
     if (&player != player_.get()) {
         player_ = &player;
         camera_ = nullptr;
@@ -176,10 +191,13 @@ bool BotPlay::step(ObjectiveHandler& handler, Object& player) {
     if (!learned_) {
         learned_ = true;
         const auto* pc = player.getComponent<PlayerController>();
-        if (!pc || !gunner_.learn(*pc))
+        keys_ = pc ? BotKeys::of(*pc) : BotKeys{};
+        gunner_.learn(keys_);
+        if (!keys_.mouseLooks())
             Log::warning("autoplay: the mouse does not turn the view; the bot cannot aim");
         parkPointer();
     }
+    crouchWanted_ = false;
     const auto* motor = player.getComponent<CharacterMotor>();
     if (motor && !motor->isAlive) {
         // Down: the failure dialog is on its way.
@@ -324,21 +342,16 @@ BotPlay::Result BotPlay::shoot(const AutoplayGoal& goal, Object& player) {
         gunner_.holdFire(hands_);
         return Result::Done;
     }
-    const auto* motor = player.getComponent<CharacterMotor>();
-    if (!motor || (!motor->weaponInHand() && !motor->isChangingWeapon))
-        return failed("nothing in hand to shoot " + target->path() + " with (weapon slot " +
-                      std::to_string(motor ? motor->currentWeapon : -1) + ")");
     Object* cam = camera(player);
     if (!cam) return failed("no camera follows the player: nothing to aim with");
     const Vec3 aim = BotGunner::aimPointOf(*target);
     const float away = distance(player.position(), aim);
     if (away <= kShootRange && gunner_.clearLine(cam->position(), aim, *target, player)) {
-        aimAt(player, *cam, *target);
-        if (away <= kStandAndShoot) {
-            move({});
-            return Result::Going;
-        }
-    } else if (!fight(player)) {
+        if (holdAndShoot(player, *cam, *target)) return Result::Going;
+    } else if (Object* foe = gunner_.threat(player, *cam, kShootRange)) {
+        // Soldiers first: a target does not shoot back.
+        if (holdAndShoot(player, *cam, *foe)) return Result::Going;
+    } else {
         gunner_.holdFire(hands_);
     }
     // Closer, to where it can be seen.
@@ -354,8 +367,12 @@ BotPlay::Result BotPlay::killAll(const AutoplayGoal& goal, ObjectiveHandler& han
     const double now = engine_.time().time;
     // First to where they are (the target, or the point when one is given), fighting whoever shows up.
     const bool somewhere = goal.target.index != 0 || goal.point.lengthSquared() > 0;
+    Object* cam = camera(player);
+    if (!cam) return failed("no camera follows the player: nothing to aim with");
+    // Whoever is in sight is shot at from where the player stands.
+    if (Object* seen = gunner_.threat(player, *cam, kShootRange); seen && holdAndShoot(player, *cam, *seen))
+        return Result::Going;
     if (somewhere && !approached_) {
-        fight(player);
         const Result r = goTo(goal.destination(), goal.radius, player);
         if (r == Result::Failed) return r;
         if (r == Result::Going) return r;
@@ -387,17 +404,10 @@ BotPlay::Result BotPlay::killAll(const AutoplayGoal& goal, ObjectiveHandler& han
     std::stable_sort(wanted.begin(), wanted.end(), [&](const Object* a, const Object* b) {
         return distance(a->position(), player.position()) < distance(b->position(), player.position());
     });
-    Object* cam = camera(player);
-    if (!cam) return failed("no camera follows the player: nothing to aim with");
-    // Whoever is in sight is shot at; the nearest wanted one is walked to.
-    Object* seen = gunner_.threat(player, *cam, kShootRange);
-    if (seen) {
-        aimAt(player, *cam, *seen);
-        if (distance(seen->position(), player.position()) <= kStandAndShoot) {
-            move({});
-            return Result::Going;
-        }
-    } else {
+    // Nobody to shoot from here: on to the nearest of them.
+    const Object* seen = lastFoe_.get();
+    if (!seen || !BotGunner::fighting(*seen)) {
+        seen = nullptr;
         gunner_.holdFire(hands_);
     }
     const Result r = goTo((seen ? seen : wanted.front())->position(), 3.0f, player);
@@ -436,15 +446,10 @@ BotPlay::Result BotPlay::ride(const AutoplayGoal& goal, Object& player) {
 }
 
 bool BotPlay::fight(Object& player, const Object* only) {
-    const auto* motor = player.getComponent<CharacterMotor>();
     Object* cam = camera(player);
-    if (!motor || !motor->weaponInHand() || !cam) {
-        gunner_.holdFire(hands_);
-        return false;
-    }
     const Object* foe = only;
-    if (!foe) foe = gunner_.threat(player, *cam, kFightRange);
-    if (!foe) {
+    if (!foe && cam) foe = gunner_.threat(player, *cam, kFightRange);
+    if (!foe || !cam) {
         gunner_.holdFire(hands_);
         return false;
     }
@@ -452,9 +457,34 @@ bool BotPlay::fight(Object& player, const Object* only) {
     return true;
 }
 
+bool BotPlay::holdAndShoot(Object& player, Object& cam, const Object& foe) {
+    aimAt(player, cam, foe);
+    const double now = engine_.time().time;
+    if (gunner_.firing()) lastFired_ = now;
+    // Worth holding the ground while the shots go out, and for a moment to take aim; a foe that cannot
+    // be hit from here (a rail in front of the gun) is walked up to.
+    if (now - engagedSince_ > kHoldWithoutShots && now - lastFired_ > kHoldWithoutShots) return false;
+    move({});
+    crouchWanted_ = true;
+    return true;
+}
+
+void BotPlay::crouch(Object& player, bool want) {
+    const auto* motor = player.getComponent<CharacterMotor>();
+    if (!motor || motor->isCrouching == want || keys_.crouch == Key::None) return;
+    // The key toggles; once pressed, wait for the motor to answer before pressing again.
+    const double now = engine_.time().time;
+    if (now - crouchPressed_ < 0.3) return;
+    crouchPressed_ = now;
+    hands_.press(keys_.crouch);
+}
+
 void BotPlay::aimAt(Object& player, Object& cam, const Object& foe) {
+    // Empty hands take up the gun first; the view turns meanwhile.
+    gunner_.arm(player, hands_);
     if (lastFoe_.get() != &foe) {
         lastFoe_ = &foe;
+        engagedSince_ = engine_.time().time;
         botSays(engine_, "shoots at " + foe.path() + ", " +
                              std::to_string(static_cast<int>(distance(foe.position(), player.position()))) +
                              " m away");
@@ -493,7 +523,7 @@ void BotPlay::move(const Stride& stride) {
     const Vec3 right{forward.z, 0, -forward.x};
     const float m = stride.magnitude;
     hands_.stick(dot(stride.direction, right) * m, dot(stride.direction, forward) * m);
-    if (stride.jump) hands_.press(Key::Space);
+    if (stride.jump && keys_.jump != Key::None) hands_.press(keys_.jump);
 }
 
 std::string BotPlay::doing(ObjectiveHandler* handler, const Object* player) const {

@@ -27,8 +27,10 @@ class BotPlay {
     bool step(ObjectiveHandler& handler, Object& player);
     // Hands off (a dialog, a fade, the intro): the stick centred, the trigger let go.
     void idle();
-    // Starts the objective over (a respawn, a new scene).
+    // Starts the objective's goals over (a new scene).
     void restart();
+    // Takes up the goal in force again from where the player is (a respawn in place).
+    void resume();
 
     const std::string& problem() const { return problem_; }
     // The goal in force and the objective, in words.
@@ -43,8 +45,13 @@ class BotPlay {
     Result shoot(const AutoplayGoal& goal, Object& player);
     Result killAll(const AutoplayGoal& goal, ObjectiveHandler& handler, Object& player);
     Result ride(const AutoplayGoal& goal, Object& player);
-    // Shoots at the nearest soldier in sight (or `only`); true while it has one.
+    bool play(ObjectiveHandler& handler, Object& player);
+    // Shoots at the nearest soldier in sight (or `only`) on the way; true while it has one.
     bool fight(Object& player, const Object* only = nullptr);
+    // Shoots at the foe from where the player stands, crouched; false when there is no point holding
+    // the ground (no shot has gone out for a while), and the player should close in.
+    bool holdAndShoot(Object& player, Object& camera, const Object& foe);
+    void crouch(Object& player, bool want);
     void aimAt(Object& player, Object& camera, const Object& foe);
     void move(const Stride& stride);
     void parkPointer();
@@ -60,6 +67,9 @@ class BotPlay {
     Ref<Object> camera_;
     Ref<Object> player_;
     Ref<Object> lastFoe_;
+    double engagedSince_ = 0, lastFired_ = -100, crouchPressed_ = -100;
+    bool crouchWanted_ = false;
+    BotKeys keys_;
     bool learned_ = false;
 
     int mission_ = -1, objective_ = -1;

@@ -97,6 +97,9 @@ BotWalker::State BotWalker::walk(const Object& player, Vec3 destination, float r
     *out = {};
     const Vec3 at = player.position();
     const double now = engine_.time().time;
+    // Held still for a while (a fight): headway is measured afresh from here.
+    if (now - lastWalk_ > kStallSeconds / 3) headwaySince_ = -1;
+    lastWalk_ = now;
     if (flatDistance(at, destination) <= radius && std::fabs(at.y - destination.y) <= kHeightTolerance) {
         stuckCount_ = 0;
         headwaySince_ = -1;

@@ -63,6 +63,7 @@ class BotWalker {
     // Getting somewhere: where the player stood when it last made headway, and when.
     Vec3 headwayAt_;
     double headwaySince_ = -1;
+    double lastWalk_ = -1;
     int stuckCount_ = 0;
     double sidestepUntil_ = -1;
     Vec3 sidestep_;
