@@ -8,7 +8,8 @@ namespace cb {
 
 BotKeys BotKeys::of(const PlayerController& controller) {
     BotKeys k;
-    const std::vector<InputBinding>& table = controller.bindings.empty() ? defaultBindings() : controller.bindings;
+    const std::vector<InputBinding>& table =
+        controller.bindings.empty() ? defaultBindings() : controller.bindings;
     const auto first = [](Key& into, Key key) {
         if (into == Key::None) into = key;
     };
