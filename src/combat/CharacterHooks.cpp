@@ -1,19 +1,35 @@
 #include "combat/CharacterHooks.h"
 
+#include "combat/RocketColisionChecker.h"
 #include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
 #include "missions/MissionController.h"
+#include "missions/ObjectiveHandler.h"
+#include "platform/character/AIController.h"
+#include "platform/character/CharacterMotor.h"
+#include "platform/character/HitInfo.h"
+#include "platform/character/PlayerController.h"
 
 namespace cb {
+namespace {
+
+// The mission handler and gameplay manager are process-wide; only this engine's count here.
+template <class T>
+T* ofEngine(const Ref<T>& instance, const Engine& engine) {
+    T* t = instance.get();
+    return t && &t->engine() == &engine ? t : nullptr;
+}
+
+}  // namespace
 
 bool CharacterHooks::gateClosed(const Engine& engine) const {
-    const GameManager_KT70* manager = GameManager_KT70::instance.get();
-    return manager && &manager->engine() == &engine && manager->State == GameStates::Paused;
+    const GameManager_KT70* manager = ofEngine(GameManager_KT70::instance, engine);
+    return manager && manager->State == GameStates::Paused;
 }
 
 Object* CharacterHooks::followTarget(const Engine& engine) const {
-    const MissionController* mc = MissionController::instance.get();
-    if (!mc || &mc->engine() != &engine) {
+    const MissionController* mc = ofEngine(MissionController::instance, engine);
+    if (!mc) {
         Log::warning("third-person camera: no MissionController to take the player from");
         return CharacterPack::followTarget(engine);
     }
@@ -26,6 +42,45 @@ Object* CharacterHooks::followTarget(const Engine& engine) const {
         return CharacterPack::followTarget(engine);
     }
     return chosen;
+}
+
+void CharacterHooks::died(Object& character, const HitInfo& cause) const {
+    if (!character.compareTag("explosive") && !character.compareTag("MissionObj")) {
+        CharacterPack::died(character, cause);
+        return;
+    }
+    Log::info("explode");
+    Object* control = character.engine().findWithTag("control");
+    auto* handler = control ? control->getComponent<RocketColisionChecker>() : nullptr;
+    if (!handler) {
+        Log::warning("character health on " + character.path() +
+                     ": no RocketColisionChecker on an object tagged control; nothing blows up");
+        return;
+    }
+    handler->show_damgaecar(&character);
+}
+
+void CharacterHooks::motorDied(CharacterMotor& motor) const {
+    Object& body = motor.object();
+    Engine& engine = body.engine();
+    if (body.getComponent<AIController>()) {
+        if (ObjectiveHandler* handler = ofEngine(ObjectiveHandler::instance, engine)) {
+            handler->EnemyKilled();
+        } else {
+            Log::warning("soldier " + body.path() + " died with no ObjectiveHandler to count the kill");
+        }
+        engine.sendMessage(&body, "HideItem");
+        motor.invoke("Sinkit", kSinkAfter);
+        engine.destroy(&body, kRemoveAfter);
+        return;
+    }
+    if (body.getComponent<PlayerController>()) {
+        if (GameManager_KT70* manager = ofEngine(GameManager_KT70::instance, engine)) {
+            manager->OnFailAfter(kFailAfter);
+        } else {
+            Log::warning("player " + body.path() + " died with no GameManager_KT70 to fail the mission");
+        }
+    }
 }
 
 void installCharacterHooks(Engine& engine) {

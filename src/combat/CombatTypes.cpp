@@ -2,13 +2,19 @@
 
 #include "combat/ButtonFunction.h"
 #include "combat/CamDummyDelay.h"
+#include "combat/DamageManager.h"
 #include "combat/DoorControl.h"
 #include "combat/EnvMover.h"
 #include "combat/EnvirementTextureSelection.h"
 #include "combat/MovementCamera.h"
+#include "combat/RocketColisionChecker.h"
 #include "combat/SmoothFollow.h"
+#include "combat/Tank.h"
 #include "combat/TextureSelection.h"
 #include "combat/TireRotate.h"
+#include "combat/TrafficCar.h"
+#include "combat/Turret.h"
+#include "combat/bulletsManager.h"
 #include "combat/camcontroller.h"
 #include "combat/destroyAfter.h"
 
@@ -25,6 +31,12 @@ void registerCombatTypes() {
     r.add<SmoothFollow>("SmoothFollow");
     r.add<MovementCamera>("MovementCamera");
     r.add<camcontroller>("camcontroller");
+    r.add<DamageManager>("DamageManager");
+    r.add<RocketColisionChecker>("RocketColisionChecker");
+    r.add<bulletsManager>("bulletsManager");
+    r.add<Turret>("Turret");
+    r.add<Tank>("Tank");
+    r.add<TrafficCar>("TrafficCar");
     r.add<DoorControl>("DoorControl");
     r.add<EnvMover>("EnvMover");
     r.add<TireRotate>("TireRotate");

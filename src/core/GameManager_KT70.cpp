@@ -1,5 +1,6 @@
 #include "core/GameManager_KT70.h"
 
+#include "combat/DamageManager.h"
 #include "combat/camcontroller.h"
 #include "core/GameDialogs_KT70.h"
 #include "core/GlobalScripts.h"
@@ -95,6 +96,8 @@ void GameManager_KT70::onCreate() {
 
 void GameManager_KT70::onStart() {
     State = GameStates::Paused;
+    // The player's pool outlives scenes; every mission starts with it full.
+    DamageManager::restorePlayerPool(engine());
 }
 
 MissionController* GameManager_KT70::missionController() const {
@@ -134,6 +137,7 @@ void GameManager_KT70::StartTheGamePlay() {
     if (auto* mc = missionController()) mc->selectlevel();
     GamePlayed = true;
     State = GameStates::Start;
+    DamageManager::restorePlayerPool(engine());
     static constexpr float kRegeneration = 5;
     switch (GlobalScripts::CurrLevelIndex) {
         case 1:
@@ -282,17 +286,22 @@ void GameManager_KT70::RestartOnFail() {
         engine().reloadScene();
         return;
     }
+    // A player already removed (or on its way out) cannot stand up again: the mission starts over instead.
+    PlayerController* pc = engine().findObjectOfType<PlayerController>();
+    auto* motor = pc && !pc->object().destroying() ? pc->getComponent<CharacterMotor>() : nullptr;
+    if (!motor) {
+        Log::warning("GameManager_KT70: no player to respawn in place; the mission restarts");
+        clock().setTimeScale(1);
+        if (d) d->Btn_Restart();
+        engine().reloadScene();
+        return;
+    }
     if (handler->Progress == 1) Log::info("here");
     if (d) d->Btn_Restart();
     disableMobileControls();
     if (d) d->Dia_Restart_Custom();
-    if (PlayerController* pc = playerController(engine())) {
-        if (auto* motor = pc->getComponent<CharacterMotor>()) {
-            motor->ReSpawn();
-        } else {
-            Log::warning("GameManager_KT70: the player controller has no character motor");
-        }
-    }
+    motor->ReSpawn();
+    DamageManager::restorePlayerPool(engine());
     clock().setTimeScale(1);
     State = GameStates::Start;
 }

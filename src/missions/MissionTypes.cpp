@@ -1,6 +1,7 @@
 #include "missions/MissionTypes.h"
 
 #include "missions/AssociatedObject.h"
+#include "missions/CheckPoint.h"
 #include "missions/Level.h"
 #include "missions/LevelIntro.h"
 #include "missions/LevelIntroEdit.h"
@@ -8,6 +9,9 @@
 #include "missions/Objective.h"
 #include "missions/ObjectiveHandler.h"
 #include "missions/ObjectiveTypes.h"
+#include "missions/Pickupcontrol.h"
+#include "missions/fail.h"
+#include "missions/jump.h"
 
 namespace cb {
 
@@ -24,6 +28,10 @@ void registerMissionTypes() {
     r.add<ObjectiveHandler>("ObjectiveHandler");
     r.add<LevelIntro>("LevelIntro");
     r.add<LevelIntroEdit>("LevelIntroEdit");
+    r.add<CheckPoint>("CheckPoint");
+    r.add<fail>("fail");
+    r.add<jump>("jump");
+    r.add<Pickupcontrol>("Pickupcontrol");
 }
 
 }  // namespace cb

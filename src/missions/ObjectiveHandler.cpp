@@ -216,6 +216,15 @@ void ObjectiveHandler::SwitchPlayerPosition(Object* Position) {
     player->setPosition(Position->position());
 }
 
+bool ObjectiveHandler::setUp(const char* report) const {
+    // Until the intro's end has set up objective 0 nothing is in force: a report now would complete it
+    // unearned and have its objects spawned a second time by the change that followed.
+    if (Started) return true;
+    Log::warning(std::string("ObjectiveHandler: ") + report + " before mission " +
+                 std::to_string(currentLevel) + " was set up; ignored");
+    return false;
+}
+
 Objective* ObjectiveHandler::objectiveInForce() {
     if (Progress < 0 || Progress >= objectiveCount(*this)) return nullptr;
     return &AllObjectives[static_cast<std::size_t>(currentLevel)].All[static_cast<std::size_t>(Progress)];
@@ -265,6 +274,7 @@ void ObjectiveHandler::InitObjeiveMech() {
 }
 
 void ObjectiveHandler::Progressed() {
+    if (!setUp("progress report")) return;
     const std::int32_t count = objectiveCount(*this);
     // Once every objective is done nothing is in force: a late checkpoint or target changes nothing.
     if (Progress >= count) {
@@ -300,6 +310,7 @@ void ObjectiveHandler::Progressed() {
 }
 
 void ObjectiveHandler::EnemyKilled() {
+    if (!setUp("kill")) return;
     Objective* o = objectiveInForce();
     if (!o || o->type != ObjectiveTypes::Kill) return;
     // Until the change has set the next objective's count, a death belongs to no objective.

@@ -74,6 +74,8 @@ class ObjectiveHandler : public Component {
     static void applyLists(const Objective& objective);
 
   private:
+    // Whether the first objective has been set up, so a report can count; says so when it has not.
+    bool setUp(const char* report) const;
     // A copy of the entry's template at its anchor's place, kept in Instanced; null (with an error line)
     // when the entry has no anchor.
     Object* spawnCopy(AssociatedObject& a, std::size_t entry);

@@ -122,3 +122,50 @@ TEST_F(CharacterHooksTest, ASceneWithoutAManagerLeavesTheGateOpen) {
     }
     EXPECT_GT(m->object().position().x, 0.5f);
 }
+
+// The soldiers' AI honours the same gate: a patrol stands and nobody is noticed while the manager is
+// paused (before play too), and both go on after the in-place respawn and in the 3 s before a failure.
+TEST_F(CharacterHooksTest, SoldiersPatrolAndNoticeOnlyWhileTheGateIsOpen) {
+    Object* start = engine().createObject("Start");
+    Object* end = engine().createObject("End");
+    end->setPosition({40, 0, 0});
+    Object* walker = engine().createObject("Walker");
+    walker->setActive(false);
+    walker->setPosition({0, 0, 100});
+    walker->addComponent<CharacterMotor>();
+    auto* patrol = walker->addComponent<AIController>();
+    patrol->targetobj = end;
+    patrol->back = start;
+    patrol->pathdictance = 30;
+    walker->setActive(true);
+    Object* guard = engine().createObject("Guard");
+    guard->addComponent<CharacterMotor>();
+    auto* watcher = guard->addComponent<AIController>();
+    guard->setPosition(controller().Player->position() + Vec3{0, 0, 3});
+    // Moved along its patrol in the next half second?
+    auto patrols = [&] {
+        const Vec3 at = walker->position();
+        seconds(0.5);
+        return distance(walker->position(), at) > 0.5f;
+    };
+
+    EXPECT_FALSE(patrols()) << "before play";
+    EXPECT_FALSE(watcher->isGettingAware());
+    manager().StartTheGamePlay();
+    EXPECT_TRUE(patrols()) << "in play";
+    EXPECT_TRUE(watcher->isAware()) << "noticed, and acting after the reaction delay";
+    manager().OnTapPause();
+    engine().time().timeScale = 1;
+    EXPECT_FALSE(patrols()) << "paused";
+    manager().OnTapResume();
+    manager().OnFailAfter(3);
+    EXPECT_TRUE(patrols()) << "between the death and the failure";
+    seconds(2.6);
+    EXPECT_EQ(manager().State, GameStates::Paused);
+    engine().time().timeScale = 1;
+    EXPECT_FALSE(patrols()) << "failed";
+    handler().currentLevel = 0;
+    handler().Progress = 1;
+    manager().RestartOnFail();
+    EXPECT_TRUE(patrols()) << "respawned in place";
+}

@@ -392,9 +392,14 @@ TEST_F(GameplayFlow, MissingSceneObjectsAreSkippedWithOneWarningEach) {
     manager().OnFail();
     markLog();
     manager().RestartOnFail();
-    EXPECT_EQ(logCount("GameManager_KT70: the scene has no player controller", LogLevel::Warning), 1);
+    // With nobody to stand up again, the mission starts over rather than going on without a player.
+    EXPECT_EQ(
+        logCount("GameManager_KT70: no player to respawn in place; the mission restarts", LogLevel::Warning),
+        1);
     EXPECT_EQ(countLevel(LogLevel::Warning), 1);
-    EXPECT_EQ(manager().State, GameStates::Start);
+    engine().frame(1.0 / 60);
+    EXPECT_EQ(handler().Started, false) << "reloaded";
+    EXPECT_EQ(manager().State, GameStates::Paused);
     EXPECT_FALSE(active("FailedPanel"));
 }
 

@@ -71,14 +71,19 @@ TEST_F(FlowFade, TheFadeStandsStillWhileTimeIsFrozen) {
 
 TEST_F(FlowFade, NoFadeRunsBeforeTheFirstObjectiveIsSetUp) {
     loadFlow(0, 5, threeSecures);
+    markLog();
     handler().Progressed();
+    EXPECT_EQ(
+        logCount("ObjectiveHandler: progress report before mission 0 was set up; ignored", LogLevel::Warning),
+        1);
     for (int i = 0; i < 8; ++i) engine().frame(0.25);
     EXPECT_FLOAT_EQ(fade().color.a, 0);
+    // A report before the start of play asks for nothing that the start could then set off.
     startObjectives();
-    // The start of play reset Progress; the fade asked for earlier now runs for objective 1.
-    handler().Progress = 1;
     engine().frame(0.25);
-    EXPECT_FLOAT_EQ(fade().color.a, 0.25f);
+    EXPECT_FALSE(handler().fading);
+    EXPECT_FLOAT_EQ(fade().color.a, 0);
+    EXPECT_EQ(handler().Progress, 0);
 }
 
 TEST_F(FlowFade, TheNextFadeStartsWhereTheLastOneEnded) {
