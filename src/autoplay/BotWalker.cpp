@@ -22,6 +22,7 @@ constexpr float kHeadway = 0.3f;
 constexpr double kStallSeconds = 1.5;
 constexpr int kStallsAllowed = 6;
 constexpr double kSidestepSeconds = 0.6;
+constexpr float kClearOfStalls = 1.0f;
 constexpr float kHeightTolerance = 2.0f;
 
 std::string metres(float v) {
@@ -116,7 +117,6 @@ BotWalker::State BotWalker::walk(const Object& player, Vec3 destination, float r
             return State::AtLift;
         }
         ++next_;
-        stuckCount_ = 0;
     }
     // Strayed off the way (pushed, or a corner cut short): plan again from here.
     if (next_ > 0 && next_ < corners_.size() &&
@@ -145,7 +145,12 @@ bool BotWalker::stuck(Vec3 at, double now, Stride* out) {
         out->magnitude = 1;
         return false;
     }
+    // Nearer the destination than it ever got since the stalls began: they are behind it.
+    const float toGo = flatDistance(at, plannedFor_);
+    if (stuckCount_ > 0 && toGo < nearestSinceStall_ - kClearOfStalls) stuckCount_ = 0;
+    nearestSinceStall_ = std::min(nearestSinceStall_, toGo);
     if (now - headwaySince_ < kStallSeconds) return false;
+    if (stuckCount_ == 0) nearestSinceStall_ = toGo;
     ++stuckCount_;
     headwaySince_ = now;
     headwayAt_ = at;

@@ -65,6 +65,7 @@ class BotWalker {
     double headwaySince_ = -1;
     double lastWalk_ = -1;
     int stuckCount_ = 0;
+    float nearestSinceStall_ = 0;
     double sidestepUntil_ = -1;
     Vec3 sidestep_;
     std::string problem_;
