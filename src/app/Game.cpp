@@ -101,6 +101,9 @@ int runGame(int argc, char** argv) {
     cli.add_flag("--autoplay-chain", o.autoplayChain,
                  "With --autoplay: go on through the next-mission button after every success, to the last")
         ->needs(autoplay);
+    cli.add_flag("--profile", o.profile,
+                 "With --autoplay: print how long the frames took in wall time, the engine's and the bot's")
+        ->needs(autoplay);
     cli.add_option("--ads", o.ads, "How the ad networks answer: fill (default), nofill or offline")
         ->check(CLI::IsMember({"fill", "nofill", "offline"}));
     cli.add_flag("--windowed", o.windowed, "Open in a window");

@@ -22,6 +22,8 @@ struct Options {
     bool autoplay = false;
     int mission = -1;
     bool autoplayChain = false;
+    // With the bot: print how the wall time of the frames went (the engine's frame, the bot's look).
+    bool profile = false;
     // Desktop.
     bool windowed = false, fullscreen = false;
     std::string size;

@@ -1,5 +1,3 @@
-#include "autoplay/AutoplayBot.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include "app/Options.h"
 #include "app/Subsystems.h"
 #include "app/Types.h"
+#include "autoplay/AutoplayBot.h"
 #include "core/GameDialogs_KT70.h"
 #include "core/GlobalScripts.h"
 #include "missions/ObjectiveHandler.h"
@@ -70,7 +69,8 @@ class Autoplay : public ::testing::Test {
     void loadFixture() { ASSERT_TRUE(engine->loadSceneNow(sceneFromFile(kFixture.string()))); }
 
     // Frames until the bot is done (or `frames` have run); `meddle` runs before every frame.
-    AutoplayBot::Verdict play(AutoplayBot& bot, int frames = kFrames, const std::function<void()>& meddle = {}) {
+    AutoplayBot::Verdict play(AutoplayBot& bot, int frames = kFrames,
+                              const std::function<void()>& meddle = {}) {
         for (int i = 0; i < frames && bot.verdict() == AutoplayBot::Verdict::Playing; ++i) {
             if (meddle) meddle();
             bot.beforeFrame();
@@ -104,7 +104,8 @@ TEST_F(Autoplay, WinsTwoMissionsThroughTheirDialogsTheSameWayEveryRun) {
                            int shots = 0;
                            for (const char* g : {"GuardA", "GuardB"}) {
                                const Object* guard = engine->find(g);
-                               const auto* gun = guard ? guard->getComponentInChildren<HitScanGun>() : nullptr;
+                               const auto* gun =
+                                   guard ? guard->getComponentInChildren<HitScanGun>() : nullptr;
                                shots += gun ? gun->shotsFired() : 0;
                            }
                            guardShots = std::max(guardShots, shots);
@@ -241,7 +242,8 @@ TEST_F(Autoplay, TapsItsWayFromTheConsentScreenToTheMissionToPlay) {
             const ObjectiveHandler* h = ObjectiveHandler::instance.get();
             return h && h->Started;
         };
-        for (int i = 0; i < 60 * 120 && !inGameplay() && bot.verdict() == AutoplayBot::Verdict::Playing; ++i) {
+        for (int i = 0; i < 60 * 120 && !inGameplay() && bot.verdict() == AutoplayBot::Verdict::Playing;
+             ++i) {
             bot.beforeFrame();
             engine->frame(1.0 / 60.0);
         }
