@@ -12,6 +12,8 @@
 namespace cb {
 
 class BotInput;
+class Turret;
+class CharacterMotor;
 
 class BotGunner {
   public:
@@ -19,25 +21,36 @@ class BotGunner {
 
     // What the mouse and the weapon keys do.
     void learn(const BotKeys& keys) { keys_ = keys; }
-    // Takes a gun in hand when the hands are empty (a character who has just secured something carries
-    // and holds nothing): presses the key of the slot with a hit-scan gun, else of any weapon. True once a
-    // weapon is in hand.
-    bool arm(const Object& player, BotInput& hands);
+    // The weapon slot for a foe this far: the launcher at range, else the rifle, else any weapon.
+    int slotFor(const CharacterMotor& motor, float distance) const;
+    // Takes that slot in hand with its key (hands may be empty: a character who has just secured
+    // something carries and holds nothing); true once its weapon is in hand.
+    bool wield(const Object& player, int slot, BotInput& hands);
 
     // The point to shoot at: a mission target among the object's parts, else the middle of its first
     // solid collider (a soldier's chest), else its position.
     static Vec3 aimPointOf(const Object& target);
-    // A soldier that fights: active, with an AI controller and a living motor.
-    static bool fighting(const Object& soldier);
+    // A foe that fights: an active soldier (an AI controller and a living motor), or an active gun on a
+    // swivel (a turret, a tank) that has hit points left.
+    static bool fighting(const Object& foe);
+    static bool isSoldier(const Object& o);
+    // The foe knows of the player and fights it (an aware soldier, a gun that has it in its sights).
+    static bool fightsThePlayer(const Object& foe);
+    // The swivelling gun of a turret or a tank, or null.
+    static Turret* gunOf(const Object& o);
 
     // The first thing on the line from `from` to `point` is part of `target` (the player's own parts,
     // triggers and nothing at all aside).
     bool clearLine(Vec3 from, Vec3 point, const Object& target, const Object& player) const;
-    // The nearest fighting soldier within `range` that the camera sees, or null. The one it last gave
+    // The same, or the first thing lies within `slack` of the point (a blast catches the target).
+    bool clearShot(Vec3 from, Vec3 point, const Object& target, const Object& player, float slack) const;
+    // Whether the soldier can be seen: from the camera, or from the character's eyes.
+    bool inView(const Object& player, const Object& camera, const Object& soldier) const;
+    // The nearest fighting soldier within `range` in view, or null. The one it last gave
     // stays the answer while it fights and has not been out of sight for long, so the view does not
     // swing between two soldiers (the camera moves with the aim, and with it what can be seen).
     Object* threat(const Object& player, const Object& camera, float range);
-    // Living soldiers of the scene, nearest to `from` first (refreshed every few frames).
+    // The foes of the scene that still fight, nearest to `from` first (looked up every few frames).
     const std::vector<Object*>& soldiers(Vec3 from);
 
     // Turns the view toward the target's aim point and fires when on it; true while the view is on it.

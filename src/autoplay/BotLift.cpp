@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "autoplay/BotCover.h"
 #include "autoplay/BotInput.h"
 #include "autoplay/BotText.h"
 #include "graphs/lift_make_your_lift_Component.h"
 #include "graphs/lift_module_Component.h"
-#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 
 namespace cb {
@@ -44,14 +44,6 @@ float topOf(const Object& o) {
         return (o.position() + o.rotation() * s.center).y + half;
     }
     return o.position().y;
-}
-
-float feetOf(const Object& player) {
-    if (const auto* cc = player.getComponent<CharacterController>()) {
-        const float sy = std::fabs(player.lossyScale().y);
-        return player.position().y + (cc->center.y - cc->height / 2) * sy;
-    }
-    return player.position().y;
 }
 
 // Where a trigger volume's middle is in the world.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "autoplay/BotCover.h"
 #include "autoplay/BotInput.h"
 #include "autoplay/BotText.h"
 #include "missions/ObjectiveHandler.h"
@@ -27,6 +28,13 @@ constexpr float kFightRange = 40;
 // it walks up to what it cannot hit from there after this long without a shot.
 constexpr float kShootRange = 45;
 constexpr double kHoldWithoutShots = 2;
+constexpr double kCrouchBlocked = 0.5;
+// Cover: who counts (aware soldiers this near), how often they are counted, how far a spot may be, how
+// long the walk there may take, and how long out of everyone's sight before going on.
+constexpr float kCoverRange = 45;
+constexpr double kCoverLook = 0.25;
+constexpr double kCoverWalk = 4;
+constexpr double kOutOfSight = 3;
 // Every goal done and the objective still in force: it is given this long to end by itself.
 constexpr double kAfterLastGoal = 20;
 // No soldier left to fight and the Kill objective still wanting kills: this long, then give up.
@@ -94,10 +102,11 @@ const char* actionName(AutoplayAction action) {
 }
 
 BotPlay::BotPlay(Engine& engine, BotInput& hands)
-    : engine_(engine), hands_(hands), walker_(engine), lift_(engine), gunner_(engine) {}
+    : engine_(engine), hands_(hands), walker_(engine), lift_(engine), gunner_(engine), cover_(engine) {}
 
 void BotPlay::restart() {
     mission_ = objective_ = -1;
+    hiding_ = false;
     goals_.clear();
     goal_ = 0;
     walker_.reset();
@@ -107,6 +116,7 @@ void BotPlay::restart() {
 }
 
 void BotPlay::resume() {
+    hiding_ = false;
     walker_.reset();
     lift_.end();
     riding_ = approached_ = false;
@@ -236,6 +246,7 @@ bool BotPlay::play(ObjectiveHandler& handler, Object& player) {
         if (!walker_.problem().empty()) problem_ += "; the walk: " + walker_.problem();
         return false;
     }
+    if (takeCover(player)) return true;
     switch (run(*goal, handler, player)) {
         case Result::Going:
             return true;
@@ -390,7 +401,11 @@ BotPlay::Result BotPlay::killAll(const AutoplayGoal& goal, ObjectiveHandler& han
             }
         }
     }
-    if (wanted.empty()) wanted = gunner_.soldiers(player.position());
+    if (wanted.empty()) {
+        for (Object* o : gunner_.soldiers(player.position())) {
+            if (BotGunner::isSoldier(*o)) wanted.push_back(o);
+        }
+    }
     if (wanted.empty()) {
         gunner_.holdFire(hands_);
         move({});
@@ -465,7 +480,87 @@ bool BotPlay::holdAndShoot(Object& player, Object& cam, const Object& foe) {
     // be hit from here (a rail in front of the gun) is walked up to.
     if (now - engagedSince_ > kHoldWithoutShots && now - lastFired_ > kHoldWithoutShots) return false;
     move({});
-    crouchWanted_ = true;
+    // Crouched while the shots go out; standing again if crouching puts something in front of the gun.
+    const auto* motor = player.getComponent<CharacterMotor>();
+    if (motor && motor->isCrouching && !gunner_.firing() && now - lastFired_ > kCrouchBlocked)
+        standToShoot_ = true;
+    crouchWanted_ = !standToShoot_;
+    return true;
+}
+
+bool BotPlay::takeCover(Object& player) {
+    if (riding_ || lift_.active()) return false;
+    const double now = engine_.time().time;
+    if (now - coverLooked_ >= kCoverLook) {
+        coverLooked_ = now;
+        foes_.clear();
+        for (Object* s : cover_.fighting(player, kCoverRange)) foes_.emplace_back(s);
+        seenBy_ = cover_.seenBy(player, cover_.fighting(player, kCoverRange));
+        if (seenBy_ > 0) lastSeen_ = now;
+    }
+    const auto* health = player.getComponent<CharacterHealth>();
+    const float left = health ? health->fraction() : 1.0f;
+    const bool pressed = seenBy_ >= 3 || (seenBy_ >= 2 && left < 0.5f) || (seenBy_ >= 1 && left < 0.25f);
+    if (!hiding_) {
+        if (!pressed || now - coverSought_ < 1.0 || now < noCoverUntil_) return false;
+        coverSought_ = now;
+        std::vector<Object*> foes;
+        for (const Ref<Object>& f : foes_) {
+            if (Object* o = f.get()) foes.push_back(o);
+        }
+        const std::optional<Vec3> spot = cover_.find(player, foes, kCoverRange / 3);
+        if (!spot) return false;
+        hiding_ = true;
+        coverSpot_ = *spot;
+        hidingSince_ = now;
+        walker_.reset();
+        botSays(engine_, "takes cover at " + showPoint(*spot) + ": " + std::to_string(seenBy_) +
+                             " soldiers see the player at " + showPoint(player.position()));
+    }
+    Object* cam = camera(player);
+    const bool there = flatDistance(player.position(), coverSpot_) <= 0.6f;
+    if (there) {
+        // Out of sight: whoever comes round the corner is shot at, crouched.
+        Object* foe = cam ? gunner_.threat(player, *cam, kShootRange) : nullptr;
+        if (!foe || !holdAndShoot(player, *cam, *foe)) {
+            gunner_.holdFire(hands_);
+            move({});
+            crouchWanted_ = true;
+        }
+        // Found again (they moved round): somewhere else. Nobody has seen it for a while: back to it.
+        if ((seenBy_ >= 2 && now - hidingSince_ > 1.5) || now - lastSeen_ > kOutOfSight) {
+            hiding_ = false;
+            walker_.reset();
+        }
+        // Shot at in cover by one it cannot hit back: this cover is no good; fight it out in the open a
+        // while before looking for another.
+        if (seenBy_ >= 1 && now - hidingSince_ > kCoverWalk && now - lastFired_ > kHoldWithoutShots) {
+            hiding_ = false;
+            noCoverUntil_ = now + kCoverWalk;
+            walker_.reset();
+        }
+        return true;
+    }
+    fight(player);
+    Stride stride;
+    switch (walker_.walk(player, coverSpot_, 0.5f, &stride)) {
+        case BotWalker::State::Walking:
+            move(stride);
+            break;
+        case BotWalker::State::Arrived:
+            move({});
+            break;
+        case BotWalker::State::AtLift:
+        case BotWalker::State::Stuck:
+            // No way into that cover after all: fight where it stands.
+            hiding_ = false;
+            walker_.reset();
+            return false;
+    }
+    if (now - hidingSince_ > kCoverWalk) {
+        hiding_ = false;
+        walker_.reset();
+    }
     return true;
 }
 
@@ -480,11 +575,10 @@ void BotPlay::crouch(Object& player, bool want) {
 }
 
 void BotPlay::aimAt(Object& player, Object& cam, const Object& foe) {
-    // Empty hands take up the gun first; the view turns meanwhile.
-    gunner_.arm(player, hands_);
     if (lastFoe_.get() != &foe) {
         lastFoe_ = &foe;
         engagedSince_ = engine_.time().time;
+        standToShoot_ = false;
         botSays(engine_, "shoots at " + foe.path() + ", " +
                              std::to_string(static_cast<int>(distance(foe.position(), player.position()))) +
                              " m away");

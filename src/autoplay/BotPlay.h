@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "autoplay/AutoplayGoal.h"
+#include "autoplay/BotCover.h"
 #include "autoplay/BotGunner.h"
 #include "autoplay/BotLift.h"
 #include "autoplay/BotWalker.h"
@@ -52,6 +53,9 @@ class BotPlay {
     // the ground (no shot has gone out for a while), and the player should close in.
     bool holdAndShoot(Object& player, Object& camera, const Object& foe);
     void crouch(Object& player, bool want);
+    // Too many guns on the player: into cover nearby, out again once they have lost it for a while. True
+    // while it hides or goes into hiding.
+    bool takeCover(Object& player);
     void aimAt(Object& player, Object& camera, const Object& foe);
     void move(const Stride& stride);
     void parkPointer();
@@ -64,11 +68,17 @@ class BotPlay {
     BotWalker walker_;
     BotLift lift_;
     BotGunner gunner_;
+    BotCover cover_;
     Ref<Object> camera_;
     Ref<Object> player_;
     Ref<Object> lastFoe_;
     double engagedSince_ = 0, lastFired_ = -100, crouchPressed_ = -100;
-    bool crouchWanted_ = false;
+    bool crouchWanted_ = false, standToShoot_ = false;
+    std::vector<Ref<Object>> foes_;
+    int seenBy_ = 0;
+    bool hiding_ = false;
+    Vec3 coverSpot_;
+    double coverLooked_ = -100, coverSought_ = -100, hidingSince_ = 0, lastSeen_ = -100, noCoverUntil_ = -100;
     BotKeys keys_;
     bool learned_ = false;
 
