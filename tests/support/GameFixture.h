@@ -20,6 +20,7 @@
 #include "missions/MissionController.h"
 #include "missions/MissionTypes.h"
 #include "missions/ObjectiveHandler.h"
+#include "options/OptionsTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -61,6 +62,8 @@ inline void registerGameplayTypes() {
     cb::registerCombatTypes();
     // The gameplay scene's rating panel is the front end's star panel.
     cb::registerFrontendTypes();
+    // Its pause panel carries the options screen, its HUD the HUD scale and the subtitles.
+    cb::registerOptionsTypes();
 }
 
 // What the gameplay scene is made of; tests change what they need before loading it.
