@@ -156,7 +156,8 @@ TEST_F(Replays, ARecordedRunPlaysBackToTheSameEndInAProcessOfItsOwn) {
     EXPECT_EQ(mission.end.store.at("InventoryStoredToLoad"), 0) << "the restart button's write";
     EXPECT_EQ(mission.scene, "Gameplay");
     EXPECT_EQ(mission.game.at("CurrLevelIndex"), 4) << "a fresh process plays mission 4 until the menu says";
-    EXPECT_TRUE(mission.end.positions.count("/Player0"));
+    // The player characters carry the name the lifts know a rider by.
+    EXPECT_TRUE(mission.end.positions.count("/First Person Controller"));
     EXPECT_GE(mission.end.positions.size(), 3u) << "the mission's soldiers and vehicles beside the player";
     const ReplayFile& fight = recorded[1];
     for (const char* who : {"/Player", "/SoldierA/Soldier", "/SoldierC/Soldier", "/Crate"})
