@@ -91,7 +91,8 @@ int BotCover::seenBy(const Object& player, const std::vector<Object*>& soldiers)
     return n;
 }
 
-std::optional<Vec3> BotCover::find(const Object& player, const std::vector<Object*>& soldiers, float range) const {
+std::optional<Vec3> BotCover::find(const Object& player, const std::vector<Object*>& soldiers,
+                                   float range) const {
     NavWorld& nav = NavWorld::of(engine_);
     if (!nav.ready()) return std::nullopt;
     const Vec3 at = player.position();
@@ -105,7 +106,8 @@ std::optional<Vec3> BotCover::find(const Object& player, const std::vector<Objec
             const float a = 6.2831853f * static_cast<float>(k) / kSpotsPerRing;
             const Vec3 want = at + Vec3{std::cos(a) * r, 0, std::sin(a) * r};
             Vec3 spot;
-            if (!nav.nearest(want, &spot) || flatDistance(spot, want) > 1.5f || std::fabs(spot.y - feet) > 1.5f)
+            if (!nav.nearest(want, &spot) || flatDistance(spot, want) > 1.5f ||
+                std::fabs(spot.y - feet) > 1.5f)
                 continue;
             bool hidden = true;
             for (const Object* s : soldiers) {

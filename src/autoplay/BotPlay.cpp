@@ -35,6 +35,9 @@ constexpr float kCoverRange = 45;
 constexpr double kCoverLook = 0.25;
 constexpr double kCoverWalk = 4;
 constexpr double kOutOfSight = 3;
+// Under fire: this much of the health bar lost within the last two windows of this many seconds.
+constexpr double kHealthWindow = 1;
+constexpr float kHurt = 0.04f;
 // Every goal done and the objective still in force: it is given this long to end by itself.
 constexpr double kAfterLastGoal = 20;
 // No soldier left to fight and the Kill objective still wanting kills: this long, then give up.
@@ -500,7 +503,15 @@ bool BotPlay::takeCover(Object& player) {
     }
     const auto* health = player.getComponent<CharacterHealth>();
     const float left = health ? health->fraction() : 1.0f;
-    const bool pressed = seenBy_ >= 3 || (seenBy_ >= 2 && left < 0.5f) || (seenBy_ >= 1 && left < 0.25f);
+    // Under fire: the health bar went down lately.
+    if (now - healthAt_ >= kHealthWindow) {
+        healthBefore_ = healthNow_;
+        healthNow_ = left;
+        healthAt_ = now;
+    }
+    const bool hurt = healthBefore_ - left >= kHurt;
+    const bool pressed =
+        hurt && (seenBy_ >= 3 || (seenBy_ >= 2 && left < 0.5f) || (seenBy_ >= 1 && left < 0.25f));
     if (!hiding_) {
         if (!pressed || now - coverSought_ < 1.0 || now < noCoverUntil_) return false;
         coverSought_ = now;
@@ -558,7 +569,9 @@ bool BotPlay::takeCover(Object& player) {
             return false;
     }
     if (now - hidingSince_ > kCoverWalk) {
+        // It cannot get there: no more cover for a while.
         hiding_ = false;
+        noCoverUntil_ = now + 2 * kCoverWalk;
         walker_.reset();
     }
     return true;

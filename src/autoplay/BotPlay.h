@@ -79,6 +79,8 @@ class BotPlay {
     bool hiding_ = false;
     Vec3 coverSpot_;
     double coverLooked_ = -100, coverSought_ = -100, hidingSince_ = 0, lastSeen_ = -100, noCoverUntil_ = -100;
+    double healthAt_ = -100;
+    float healthBefore_ = 1, healthNow_ = 1;
     BotKeys keys_;
     bool learned_ = false;
 

@@ -16,6 +16,7 @@
 #include "platform/character/CharacterHealth.h"
 #include "platform/character/CharacterMotor.h"
 #include "platform/character/HitScanGun.h"
+#include "platform/character/InputBinding.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
 #include "platform/physics/BoxCollider.h"
@@ -81,6 +82,13 @@ class Autoplay : public ::testing::Test {
     }
 
     Object* player() const { return engine->find("First Person Controller"); }
+    // The key the player's binding table pauses with.
+    static Key pauseKey() {
+        for (const InputBinding& b : defaultBindings()) {
+            if (b.action == "Pause" && b.key != Key::None) return b.key;
+        }
+        return Key::None;
+    }
     static bool shown(const Ref<Object>& o) { return o.get() && o.get()->activeInHierarchy(); }
 
     fs::path data;
@@ -179,7 +187,7 @@ TEST_F(Autoplay, AnswersThePauseAndFailureDialogsAndStillWins) {
             if (c.kill)
                 engine->sendMessage(player(), "OnDead");
             else
-                engine->input().press(Key::Escape);
+                engine->input().press(pauseKey());
         };
         ASSERT_EQ(play(bot, kFrames, meddle), AutoplayBot::Verdict::Won) << bot.report();
         ASSERT_TRUE(done);
