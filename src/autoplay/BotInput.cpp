@@ -19,6 +19,15 @@ void BotInput::stick(float x, float y) {
     input_.setAxis("Vertical", y);
 }
 
+void BotInput::steer(const Stride& stride, Vec3 viewForward, Key jump) {
+    Vec3 forward{viewForward.x, 0, viewForward.z};
+    forward = forward.lengthSquared() > 1e-8f ? forward.normalized() : Vec3::forward();
+    const Vec3 right{forward.z, 0, -forward.x};
+    const float m = stride.magnitude;
+    stick(dot(stride.direction, right) * m, dot(stride.direction, forward) * m);
+    if (stride.jump && jump != Key::None) press(jump);
+}
+
 void BotInput::turn(float dx, float dy) {
     if (!std::isfinite(dx) || !std::isfinite(dy) || (dx == 0 && dy == 0)) return;
     input_.pointerDelta(dx, dy);

@@ -6,8 +6,17 @@
 #include <vector>
 
 #include "platform/engine/Input.h"
+#include "platform/engine/Math.h"
 
 namespace cb {
+
+// A walk's push of the stick in one frame: a flat direction in the world and how hard (0.5 walks, 1
+// runs), and whether to jump.
+struct Stride {
+    Vec3 direction;
+    float magnitude = 0;
+    bool jump = false;
+};
 
 class BotInput {
   public:
@@ -17,6 +26,9 @@ class BotInput {
 
     // The left stick, x right and y forward, each -1..1; it stays where it is put.
     void stick(float x, float y);
+    // Pushes the stick for a stride through the world, relative to where the view looks, as the player
+    // controller reads it; `jump` is the key that jumps.
+    void steer(const Stride& stride, Vec3 viewForward, Key jump);
     // Moves the mouse by this many pixels this frame (up and right positive).
     void turn(float dx, float dy);
     // Puts the mouse pointer at a screen point (pixels from the bottom-left).

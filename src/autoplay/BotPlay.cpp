@@ -4,7 +4,6 @@
 #include <cmath>
 #include <sstream>
 
-#include "autoplay/BotCover.h"
 #include "autoplay/BotInput.h"
 #include "autoplay/BotText.h"
 #include "missions/ObjectiveHandler.h"
@@ -22,22 +21,9 @@
 namespace cb {
 namespace {
 
-// Soldiers farther than this are left alone on the way; a KillAll goal hunts them down at any range.
-constexpr float kFightRange = 40;
-// Soldiers and targets in sight this near are shot at from where the player stands, crouched; nearer
-// it walks up to what it cannot hit from there after this long without a shot.
+// Soldiers and targets in sight this near are shot at from where the player stands; a KillAll goal hunts
+// the farther ones down.
 constexpr float kShootRange = 45;
-constexpr double kHoldWithoutShots = 2;
-constexpr double kCrouchBlocked = 0.5;
-// Cover: who counts (aware soldiers this near), how often they are counted, how far a spot may be, how
-// long the walk there may take, and how long out of everyone's sight before going on.
-constexpr float kCoverRange = 45;
-constexpr double kCoverLook = 0.25;
-constexpr double kCoverWalk = 4;
-constexpr double kOutOfSight = 3;
-// Under fire: this much of the health bar lost within the last two windows of this many seconds.
-constexpr double kHealthWindow = 1;
-constexpr float kHurt = 0.04f;
 // Every goal done and the objective still in force: it is given this long to end by itself.
 constexpr double kAfterLastGoal = 20;
 // No soldier left to fight and the Kill objective still wanting kills: this long, then give up.
@@ -105,11 +91,11 @@ const char* actionName(AutoplayAction action) {
 }
 
 BotPlay::BotPlay(Engine& engine, BotInput& hands)
-    : engine_(engine), hands_(hands), walker_(engine), lift_(engine), gunner_(engine), cover_(engine) {}
+    : engine_(engine), hands_(hands), walker_(engine), lift_(engine), fight_(engine, hands) {}
 
 void BotPlay::restart() {
     mission_ = objective_ = -1;
-    hiding_ = false;
+    fight_.reset();
     goals_.clear();
     goal_ = 0;
     walker_.reset();
@@ -119,7 +105,7 @@ void BotPlay::restart() {
 }
 
 void BotPlay::resume() {
-    hiding_ = false;
+    fight_.reset();
     walker_.reset();
     lift_.end();
     riding_ = approached_ = false;
@@ -190,7 +176,7 @@ BotPlay::Result BotPlay::failed(std::string why) {
 
 bool BotPlay::step(ObjectiveHandler& handler, Object& player) {
     const bool going = play(handler, player);
-    crouch(player, going && crouchWanted_);
+    fight_.endFrame(player, going);
     return going;
 }
 
@@ -205,12 +191,11 @@ bool BotPlay::play(ObjectiveHandler& handler, Object& player) {
         learned_ = true;
         const auto* pc = player.getComponent<PlayerController>();
         keys_ = pc ? BotKeys::of(*pc) : BotKeys{};
-        gunner_.learn(keys_);
+        fight_.learn(keys_);
         if (!keys_.mouseLooks())
             Log::warning("autoplay: the mouse does not turn the view; the bot cannot aim");
         parkPointer();
     }
-    crouchWanted_ = false;
     const auto* motor = player.getComponent<CharacterMotor>();
     if (motor && !motor->isAlive) {
         // Down: the failure dialog is on its way.
@@ -229,7 +214,7 @@ bool BotPlay::play(ObjectiveHandler& handler, Object& player) {
     }
     if (goal_ >= goals_.size()) {
         // Every goal done: the objective should end any moment (a fade, a timed advance).
-        fight(player);
+        fight_.onTheWay(player, camera(player));
         move({});
         if (now - goalSince_ > kAfterLastGoal) {
             problem_ = "every goal of the objective is done, and it is still in force after " +
@@ -249,7 +234,7 @@ bool BotPlay::play(ObjectiveHandler& handler, Object& player) {
         if (!walker_.problem().empty()) problem_ += "; the walk: " + walker_.problem();
         return false;
     }
-    if (takeCover(player)) return true;
+    if (!riding_ && !lift_.active() && fight_.takeCover(player, camera(player))) return true;
     switch (run(*goal, handler, player)) {
         case Result::Going:
             return true;
@@ -281,7 +266,7 @@ BotPlay::Result BotPlay::run(const AutoplayGoal& goal, ObjectiveHandler& handler
                 move({});
                 return Result::Done;
             }
-            fight(player);
+            fight_.onTheWay(player, camera(player));
             return goTo(goal.destination(), reachOf(target, goal.radius), player);
         }
         case AutoplayAction::Shoot:
@@ -297,7 +282,7 @@ BotPlay::Result BotPlay::run(const AutoplayGoal& goal, ObjectiveHandler& handler
             return Result::Done;
         case AutoplayAction::Wait:
             if (waitUntil_ < 0) waitUntil_ = now + goal.seconds;
-            fight(player);
+            fight_.onTheWay(player, camera(player));
             move({});
             return now >= waitUntil_ ? Result::Done : Result::Going;
     }
@@ -349,24 +334,24 @@ BotPlay::Result BotPlay::shoot(const AutoplayGoal& goal, Object& player) {
     const Object* target = goal.target.get();
     if (goal.target.index == 0) return failed("Shoot has no target");
     if (!target || !target->activeInHierarchy() || target->destroying()) {
-        gunner_.holdFire(hands_);
+        fight_.holdFire();
         return Result::Done;
     }
     if (const auto* m = target->getComponent<CharacterMotor>(); m && !m->isAlive) {
-        gunner_.holdFire(hands_);
+        fight_.holdFire();
         return Result::Done;
     }
     Object* cam = camera(player);
     if (!cam) return failed("no camera follows the player: nothing to aim with");
     const Vec3 aim = BotGunner::aimPointOf(*target);
     const float away = distance(player.position(), aim);
-    if (away <= kShootRange && gunner_.clearLine(cam->position(), aim, *target, player)) {
-        if (holdAndShoot(player, *cam, *target)) return Result::Going;
-    } else if (Object* foe = gunner_.threat(player, *cam, kShootRange)) {
+    if (away <= kShootRange && fight_.gunner().clearLine(cam->position(), aim, *target, player)) {
+        if (fight_.holdAndShoot(player, *cam, *target)) return Result::Going;
+    } else if (Object* foe = fight_.threat(player, *cam, kShootRange)) {
         // Soldiers first: a target does not shoot back.
-        if (holdAndShoot(player, *cam, *foe)) return Result::Going;
+        if (fight_.holdAndShoot(player, *cam, *foe)) return Result::Going;
     } else {
-        gunner_.holdFire(hands_);
+        fight_.holdFire();
     }
     // Closer, to where it can be seen.
     const Result r = goTo(target->position(), 2.0f, player);
@@ -384,7 +369,8 @@ BotPlay::Result BotPlay::killAll(const AutoplayGoal& goal, ObjectiveHandler& han
     Object* cam = camera(player);
     if (!cam) return failed("no camera follows the player: nothing to aim with");
     // Whoever is in sight is shot at from where the player stands.
-    if (Object* seen = gunner_.threat(player, *cam, kShootRange); seen && holdAndShoot(player, *cam, *seen))
+    if (Object* seen = fight_.threat(player, *cam, kShootRange);
+        seen && fight_.holdAndShoot(player, *cam, *seen))
         return Result::Going;
     if (somewhere && !approached_) {
         const Result r = goTo(goal.destination(), goal.radius, player);
@@ -405,12 +391,12 @@ BotPlay::Result BotPlay::killAll(const AutoplayGoal& goal, ObjectiveHandler& han
         }
     }
     if (wanted.empty()) {
-        for (Object* o : gunner_.soldiers(player.position())) {
+        for (Object* o : fight_.gunner().soldiers(player.position())) {
             if (BotGunner::isSoldier(*o)) wanted.push_back(o);
         }
     }
     if (wanted.empty()) {
-        gunner_.holdFire(hands_);
+        fight_.holdFire();
         move({});
         if (waitUntil_ < 0) waitUntil_ = now;
         if (now - waitUntil_ > kNobodyLeft)
@@ -423,10 +409,10 @@ BotPlay::Result BotPlay::killAll(const AutoplayGoal& goal, ObjectiveHandler& han
         return distance(a->position(), player.position()) < distance(b->position(), player.position());
     });
     // Nobody to shoot from here: on to the nearest of them.
-    const Object* seen = lastFoe_.get();
+    const Object* seen = fight_.lastFoe();
     if (!seen || !BotGunner::fighting(*seen)) {
         seen = nullptr;
-        gunner_.holdFire(hands_);
+        fight_.holdFire();
     }
     const Result r = goTo((seen ? seen : wanted.front())->position(), 3.0f, player);
     if (r == Result::Done) {
@@ -440,7 +426,7 @@ BotPlay::Result BotPlay::ride(const AutoplayGoal& goal, Object& player) {
     const Object* target = goal.target.get();
     Object* car = target ? liftCarFor(*target) : nullptr;
     if (!car) return failed("Ride: " + (target ? target->path() : std::string("no target")) + " is no lift");
-    fight(player);
+    fight_.onTheWay(player, camera(player));
     if (!approached_) {
         // Up to the shaft on this floor first, finding the way there.
         const Vec3 at = car->position();
@@ -461,142 +447,6 @@ BotPlay::Result BotPlay::ride(const AutoplayGoal& goal, Object& player) {
             return failed(lift_.problem());
     }
     return Result::Going;
-}
-
-bool BotPlay::fight(Object& player, const Object* only) {
-    Object* cam = camera(player);
-    const Object* foe = only;
-    if (!foe && cam) foe = gunner_.threat(player, *cam, kFightRange);
-    if (!foe || !cam) {
-        gunner_.holdFire(hands_);
-        return false;
-    }
-    aimAt(player, *cam, *foe);
-    return true;
-}
-
-bool BotPlay::holdAndShoot(Object& player, Object& cam, const Object& foe) {
-    aimAt(player, cam, foe);
-    const double now = engine_.time().time;
-    if (gunner_.firing()) lastFired_ = now;
-    // Worth holding the ground while the shots go out, and for a moment to take aim; a foe that cannot
-    // be hit from here (a rail in front of the gun) is walked up to.
-    if (now - engagedSince_ > kHoldWithoutShots && now - lastFired_ > kHoldWithoutShots) return false;
-    move({});
-    // Crouched while the shots go out; standing again if crouching puts something in front of the gun.
-    const auto* motor = player.getComponent<CharacterMotor>();
-    if (motor && motor->isCrouching && !gunner_.firing() && now - lastFired_ > kCrouchBlocked)
-        standToShoot_ = true;
-    crouchWanted_ = !standToShoot_;
-    return true;
-}
-
-bool BotPlay::takeCover(Object& player) {
-    if (riding_ || lift_.active()) return false;
-    const double now = engine_.time().time;
-    if (now - coverLooked_ >= kCoverLook) {
-        coverLooked_ = now;
-        foes_.clear();
-        for (Object* s : cover_.fighting(player, kCoverRange)) foes_.emplace_back(s);
-        seenBy_ = cover_.seenBy(player, cover_.fighting(player, kCoverRange));
-        if (seenBy_ > 0) lastSeen_ = now;
-    }
-    const auto* health = player.getComponent<CharacterHealth>();
-    const float left = health ? health->fraction() : 1.0f;
-    // Under fire: the health bar went down lately.
-    if (now - healthAt_ >= kHealthWindow) {
-        healthBefore_ = healthNow_;
-        healthNow_ = left;
-        healthAt_ = now;
-    }
-    const bool hurt = healthBefore_ - left >= kHurt;
-    const bool pressed =
-        hurt && (seenBy_ >= 3 || (seenBy_ >= 2 && left < 0.5f) || (seenBy_ >= 1 && left < 0.25f));
-    if (!hiding_) {
-        if (!pressed || now - coverSought_ < 1.0 || now < noCoverUntil_) return false;
-        coverSought_ = now;
-        std::vector<Object*> foes;
-        for (const Ref<Object>& f : foes_) {
-            if (Object* o = f.get()) foes.push_back(o);
-        }
-        const std::optional<Vec3> spot = cover_.find(player, foes, kCoverRange / 3);
-        if (!spot) return false;
-        hiding_ = true;
-        coverSpot_ = *spot;
-        hidingSince_ = now;
-        walker_.reset();
-        botSays(engine_, "takes cover at " + showPoint(*spot) + ": " + std::to_string(seenBy_) +
-                             " soldiers see the player at " + showPoint(player.position()));
-    }
-    Object* cam = camera(player);
-    const bool there = flatDistance(player.position(), coverSpot_) <= 0.6f;
-    if (there) {
-        // Out of sight: whoever comes round the corner is shot at, crouched.
-        Object* foe = cam ? gunner_.threat(player, *cam, kShootRange) : nullptr;
-        if (!foe || !holdAndShoot(player, *cam, *foe)) {
-            gunner_.holdFire(hands_);
-            move({});
-            crouchWanted_ = true;
-        }
-        // Found again (they moved round): somewhere else. Nobody has seen it for a while: back to it.
-        if ((seenBy_ >= 2 && now - hidingSince_ > 1.5) || now - lastSeen_ > kOutOfSight) {
-            hiding_ = false;
-            walker_.reset();
-        }
-        // Shot at in cover by one it cannot hit back: this cover is no good; fight it out in the open a
-        // while before looking for another.
-        if (seenBy_ >= 1 && now - hidingSince_ > kCoverWalk && now - lastFired_ > kHoldWithoutShots) {
-            hiding_ = false;
-            noCoverUntil_ = now + kCoverWalk;
-            walker_.reset();
-        }
-        return true;
-    }
-    fight(player);
-    Stride stride;
-    switch (walker_.walk(player, coverSpot_, 0.5f, &stride)) {
-        case BotWalker::State::Walking:
-            move(stride);
-            break;
-        case BotWalker::State::Arrived:
-            move({});
-            break;
-        case BotWalker::State::AtLift:
-        case BotWalker::State::Stuck:
-            // No way into that cover after all: fight where it stands.
-            hiding_ = false;
-            walker_.reset();
-            return false;
-    }
-    if (now - hidingSince_ > kCoverWalk) {
-        // It cannot get there: no more cover for a while.
-        hiding_ = false;
-        noCoverUntil_ = now + 2 * kCoverWalk;
-        walker_.reset();
-    }
-    return true;
-}
-
-void BotPlay::crouch(Object& player, bool want) {
-    const auto* motor = player.getComponent<CharacterMotor>();
-    if (!motor || motor->isCrouching == want || keys_.crouch == Key::None) return;
-    // The key toggles; once pressed, wait for the motor to answer before pressing again.
-    const double now = engine_.time().time;
-    if (now - crouchPressed_ < 0.3) return;
-    crouchPressed_ = now;
-    hands_.press(keys_.crouch);
-}
-
-void BotPlay::aimAt(Object& player, Object& cam, const Object& foe) {
-    if (lastFoe_.get() != &foe) {
-        lastFoe_ = &foe;
-        engagedSince_ = engine_.time().time;
-        standToShoot_ = false;
-        botSays(engine_, "shoots at " + foe.path() + ", " +
-                             std::to_string(static_cast<int>(distance(foe.position(), player.position()))) +
-                             " m away");
-    }
-    gunner_.engage(player, cam, foe, hands_);
 }
 
 void BotPlay::parkPointer() {
@@ -623,14 +473,7 @@ void BotPlay::parkPointer() {
 void BotPlay::move(const Stride& stride) {
     const Object* player = player_.get();
     const Object* cam = player ? camera(*player) : nullptr;
-    // The stick pushes relative to where the camera looks, as the player controller reads it.
-    Vec3 forward = cam ? cam->forward() : Vec3::forward();
-    forward.y = 0;
-    forward = forward.lengthSquared() > 1e-8f ? forward.normalized() : Vec3::forward();
-    const Vec3 right{forward.z, 0, -forward.x};
-    const float m = stride.magnitude;
-    hands_.stick(dot(stride.direction, right) * m, dot(stride.direction, forward) * m);
-    if (stride.jump && keys_.jump != Key::None) hands_.press(keys_.jump);
+    hands_.steer(stride, cam ? cam->forward() : Vec3::forward(), keys_.jump);
 }
 
 std::string BotPlay::doing(ObjectiveHandler* handler, const Object* player) const {

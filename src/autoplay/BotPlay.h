@@ -1,16 +1,15 @@
 #pragma once
 // The bot in play: works through the AutoplayGoals of the objective in force, in their order, and
 // fights on the way. A goal leads somewhere (GoTo, Carry), at something to shoot (Shoot), at the
-// objective's soldiers (KillAll), onto a lift (Ride), or asks for a key press or a wait. Soldiers in
-// sight are shot at whatever the goal, while the walk goes on. Each goal has a time it may take; a goal
-// that fails or runs out of time ends the run with the reason.
+// objective's soldiers (KillAll), onto a lift (Ride), or asks for a key press or a wait. Foes in sight
+// are shot at whatever the goal, while the walk goes on (BotFight). Each goal has a time it may take; a
+// goal that fails or runs out of time ends the run with the reason.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "autoplay/AutoplayGoal.h"
-#include "autoplay/BotCover.h"
-#include "autoplay/BotGunner.h"
+#include "autoplay/BotFight.h"
 #include "autoplay/BotLift.h"
 #include "autoplay/BotWalker.h"
 
@@ -47,16 +46,6 @@ class BotPlay {
     Result killAll(const AutoplayGoal& goal, ObjectiveHandler& handler, Object& player);
     Result ride(const AutoplayGoal& goal, Object& player);
     bool play(ObjectiveHandler& handler, Object& player);
-    // Shoots at the nearest soldier in sight (or `only`) on the way; true while it has one.
-    bool fight(Object& player, const Object* only = nullptr);
-    // Shoots at the foe from where the player stands, crouched; false when there is no point holding
-    // the ground (no shot has gone out for a while), and the player should close in.
-    bool holdAndShoot(Object& player, Object& camera, const Object& foe);
-    void crouch(Object& player, bool want);
-    // Too many guns on the player: into cover nearby, out again once they have lost it for a while. True
-    // while it hides or goes into hiding.
-    bool takeCover(Object& player);
-    void aimAt(Object& player, Object& camera, const Object& foe);
     void move(const Stride& stride);
     void parkPointer();
     Object* camera(const Object& player);
@@ -67,20 +56,9 @@ class BotPlay {
     BotInput& hands_;
     BotWalker walker_;
     BotLift lift_;
-    BotGunner gunner_;
-    BotCover cover_;
+    BotFight fight_;
     Ref<Object> camera_;
     Ref<Object> player_;
-    Ref<Object> lastFoe_;
-    double engagedSince_ = 0, lastFired_ = -100, crouchPressed_ = -100;
-    bool crouchWanted_ = false, standToShoot_ = false;
-    std::vector<Ref<Object>> foes_;
-    int seenBy_ = 0;
-    bool hiding_ = false;
-    Vec3 coverSpot_;
-    double coverLooked_ = -100, coverSought_ = -100, hidingSince_ = 0, lastSeen_ = -100, noCoverUntil_ = -100;
-    double healthAt_ = -100;
-    float healthBefore_ = 1, healthNow_ = 1;
     BotKeys keys_;
     bool learned_ = false;
 

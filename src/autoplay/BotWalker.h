@@ -7,18 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/BotInput.h"
 #include "platform/engine/Engine.h"
 #include "platform/nav/NavMeshLink.h"
 #include "platform/nav/NavWorld.h"
 
 namespace cb {
-
-// What the walker wants of the stick this frame: a flat direction in the world and how hard to push.
-struct Stride {
-    Vec3 direction;
-    float magnitude = 0;
-    bool jump = false;
-};
 
 class BotWalker {
   public:
