@@ -26,4 +26,8 @@ std::int32_t storedMission(const Store& store) {
     return storedIndex(store, StoreKeys::CurrentMission, kLastMission + 1);
 }
 
+std::int32_t storedCharacter(const Store& store, std::int32_t current) {
+    return characterForLook(storedIndex(store, StoreKeys::SelectedTexture, kLookCount), current);
+}
+
 }  // namespace cb
