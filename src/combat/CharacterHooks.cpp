@@ -13,7 +13,7 @@
 namespace cb {
 namespace {
 
-// The mission handler is process-wide; only this engine's counts here.
+// The mission controller and objective handler are process-wide; only this engine's count here.
 template <class T>
 T* ofEngine(const Ref<T>& instance, const Engine& engine) {
     T* t = instance.get();
