@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "OptionsFixture.h"
-#include "core/GameDialogs_KT70.h"
+#include "gameplay/GameDialogs_KT70.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/character/CharacterMotor.h"
 #include "platform/character/PlayerInput.h"
