@@ -36,7 +36,7 @@ struct ScreenSize {
     int width, height;
 };
 
-const char* kTouchButtons[] = {"FireButton",   "AimButton",   "JumpButton",
+const char* kTouchButtons[] = {"FireButton",   "AimButton",    "JumpButton",
                                "CrouchButton", "WeaponButton", "ReloadButton"};
 
 class HudInAWindow : public ::testing::TestWithParam<ScreenSize> {
@@ -153,16 +153,18 @@ TEST_P(HudInAWindow, EveryTouchButtonIsDrawnWhereTheHudScalePutsIt) {
             const double shown = brightness(r);
             pixels = without;
             const double bare = brightness(r);
-            EXPECT_GT(shown - bare, 40) << name << " at [" << r.x0 << ", " << r.y0 << "] to [" << r.x1
-                                        << ", " << r.y1 << "]";
+            EXPECT_GT(shown - bare, 40)
+                << name << " at [" << r.x0 << ", " << r.y0 << "] to [" << r.x1 << ", " << r.y1 << "]";
         }
         engine.clock().setTimeScale(1);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, HudInAWindow, ::testing::Values(ScreenSize{1280, 720}, ScreenSize{1600, 720}),
+INSTANTIATE_TEST_SUITE_P(Screens, HudInAWindow,
+                         ::testing::Values(ScreenSize{1280, 720}, ScreenSize{1600, 720}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 }  // namespace
