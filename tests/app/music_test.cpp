@@ -70,7 +70,8 @@ TEST(Music, TheMenuAndGameplayScenesEachLoopTheirOwnMusicAtTheMusicVolume) {
         float sourceVolume;  // the scene's own mix
         float seconds;       // the loop's length
     };
-    const Case cases[] = {{0, "sounds/music/menu.ogg", 0.55f, 25.6f}, {1, "sounds/music/gameplay.ogg", 0.5f, 30.476f}};
+    const Case cases[] = {{0, "sounds/music/menu.ogg", 0.55f, 25.6f},
+                          {1, "sounds/music/gameplay.ogg", 0.5f, 30.476f}};
     std::uint64_t previous = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
