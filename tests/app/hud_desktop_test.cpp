@@ -1,7 +1,7 @@
-// The gameplay HUD drawn in a real window (SDL's offscreen driver, Mesa llvmpipe) at the ends of the
-// options' HUD scale, on 16:9 and 20:9 screens: every touch button shows where the layout puts it, the
-// frame with the controls against the same frozen frame without them. With CELLBLOCK_SHOT_DIR set, each
-// is also written there as a PNG to look at.
+// The gameplay HUD drawn in a real window (SDL's offscreen driver, Mesa llvmpipe) at the ends and the
+// middle of the options' HUD scale, on 16:9 and 20:9 screens: every touch button shows where the
+// layout puts it, the frame with the controls against the same frozen frame without them. With
+// CELLBLOCK_SHOT_DIR set, each is also written there as a PNG to look at.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -127,7 +127,7 @@ TEST_P(HudInAWindow, EveryTouchButtonIsDrawnWhereTheHudScalePutsIt) {
     for (int i = 0; i < 30; ++i) frame();
     Object* controls = engine.findIncludingInactive("/UICanvas/GameControls");
     ASSERT_TRUE(controls && controls->activeInHierarchy());
-    for (const float scale : {0.75f, 1.25f}) {
+    for (const float scale : {0.75f, 1.0f, 1.25f}) {
         SCOPED_TRACE("HUD scale " + std::to_string(scale));
         GameSettings s = PlayerSettings::of(engine).values();
         s.hudScale = scale;
