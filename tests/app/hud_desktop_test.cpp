@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "app/Types.h"
-#include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
+#include "gameplay/GameManager_KT70.h"
 #include "options/PlayerSettings.h"
 #include "platform/backend/DesktopWindow.h"
 #include "platform/backend/Presentation.h"
