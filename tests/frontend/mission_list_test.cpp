@@ -3,10 +3,10 @@
 #include <limits>
 
 #include "FrontendFixture.h"
-#include "core/GameManager_KT70.h"
 #include "core/StoreKeys.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/PlayerSelection.h"
+#include "gameplay/GameManager_KT70.h"
 #include "missions/MissionController.h"
 #include "platform/minimap/Minimap.h"
 #include "platform/ui/Button.h"
