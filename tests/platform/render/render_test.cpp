@@ -1,4 +1,6 @@
 // Matrices, meshes, materials, textures and cameras: everything of drawing that needs no GPU.
+#include <zlib.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -224,6 +226,64 @@ TEST_F(Assets_, ImagesLargerThanTheBudgetAreRefusedFromTheirHeader) {
             EXPECT_NE(error.find("is larger than 8192x8192 pixels"), std::string::npos) << error;
         }
     }
+}
+
+// PNGs whose pixel data runs past what their size holds. A 387-byte one kept from fuzzing, whose
+// damaged stream the image decoder inflated on to gigabytes; a 32x32 one whose stream inflates to 8 MB,
+// inflated whole. Both are drawn plain with one error that says why.
+TEST_F(Assets_, AnImageWhosePixelDataRunsPastItsSizeIsNotDecoded) {
+    std::ifstream in(std::string(CELLBLOCK_SOURCE_DIR) + "/fuzz/regressions/texture/png-inflates-without-end",
+                     std::ios::binary);
+    std::string bytes = "\x89PNG\r\n\x1a\n";
+    auto be32 = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(v >> shift & 0xFF);
+    };
+    be32(13);
+    bytes += "IHDR";
+    be32(32);
+    be32(32);
+    bytes += std::string("\x08\x06\x00\x00\x00", 5);
+    be32(0);
+    const std::string raw(8u << 20, '\0');
+    std::string packed(compressBound(raw.size()), '\0');
+    uLongf packedSize = packed.size();
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                        reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 9),
+              Z_OK);
+    packed.resize(packedSize);
+    be32(static_cast<std::uint32_t>(packed.size()));
+    bytes += "IDAT" + packed;
+    be32(0);
+    be32(0);
+    bytes += "IEND";
+    be32(0);
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* said;
+    } cases[] = {
+        {"textures/cut.png", std::string(std::istreambuf_iterator<char>(in), {}),
+         "(its pixel data is damaged)"},
+        {"textures/bomb.png", bytes, "its pixel data inflates to more than its 4192 bytes can hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.name, c.file);
+        std::string error;
+        auto t = engine.assets().load<Texture>(c.name, &error);
+        ASSERT_TRUE(t) << error;
+        const auto mark = Log::written();
+        EXPECT_TRUE(t->pixels().empty());
+        const auto lines = Log::since(mark);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, LogLevel::Error);
+        EXPECT_NE(lines[0].text.find(c.said), std::string::npos) << lines[0].text;
+    }
+    // A sound image beside them decodes as before.
+    std::string error;
+    auto checker = engine.assets().load<Texture>("textures/checker.png", &error);
+    ASSERT_TRUE(checker) << error;
+    EXPECT_EQ(checker->pixels().size(), 64u * 64u * 4u);
 }
 
 TEST(Cameras, ProjectAndUnprojectScreenPoints) {
