@@ -37,9 +37,11 @@ bool pngDataFits(const std::string& bytes, std::string* why) {
     unsigned char sink[16384];
     std::string fault;
     bool ended = false;
-    for (std::size_t at = 8; fault.empty() && !ended;) {
+    // Every chunk to the end is checked against the file: the decoder sizes its buffer from a chunk's
+    // length before it reads the chunk.
+    for (std::size_t at = 8; fault.empty();) {
         if (at + 12 > size) {
-            fault = "its pixel data is cut short";
+            if (!ended) fault = "its pixel data is cut short";
             break;
         }
         const std::uint32_t length = bigEndian32(p + at);
@@ -57,7 +59,7 @@ bool pngDataFits(const std::string& bytes, std::string* why) {
             // Each row has its filter byte; an interlaced image's seven passes add at most two bytes
             // to each of their rows.
             bound = (row + 1) * h + (data[12] ? 14 * (h + 8) : 0) + 64;
-        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+        } else if (std::memcmp(type, "IDAT", 4) == 0 && !ended) {
             std::uint32_t skip = 0;
             while (headerRead < 2 && skip < length) header[headerRead++] = data[skip++];
             if (headerRead == 2 && (header[0] & 0x0f) != 8) fault = "its pixel data is not deflated";
@@ -78,7 +80,8 @@ bool pngDataFits(const std::string& bytes, std::string* why) {
                     fault = "its pixel data is damaged";
             }
         } else if (std::memcmp(type, "IEND", 4) == 0) {
-            fault = "its pixel data is cut short";
+            if (!ended) fault = "its pixel data is cut short";
+            break;
         }
         at += 12 + std::size_t{length};
     }

@@ -228,12 +228,16 @@ TEST_F(Assets_, ImagesLargerThanTheBudgetAreRefusedFromTheirHeader) {
     }
 }
 
-// PNGs whose pixel data runs past what their size holds. A 387-byte one kept from fuzzing, whose
-// damaged stream the image decoder inflated on to gigabytes; a 32x32 one whose stream inflates to 8 MB,
-// inflated whole. Both are drawn plain with one error that says why.
+// PNGs that made the image decoder ask for more than their size holds: two kept from fuzzing (a
+// damaged stream it inflated on, a chunk after the pixel data that claims gigabytes), each asking for
+// 2 GB; a 32x32 one whose stream inflates to 8 MB, inflated whole. Each is drawn plain with one error
+// that says why.
 TEST_F(Assets_, AnImageWhosePixelDataRunsPastItsSizeIsNotDecoded) {
-    std::ifstream in(std::string(CELLBLOCK_SOURCE_DIR) + "/fuzz/regressions/texture/png-inflates-without-end",
-                     std::ios::binary);
+    auto kept = [](const char* name) {
+        std::ifstream in(std::string(CELLBLOCK_SOURCE_DIR) + "/fuzz/regressions/texture/" + name,
+                         std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
     std::string bytes = "\x89PNG\r\n\x1a\n";
     auto be32 = [&](std::uint32_t v) {
         for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(v >> shift & 0xFF);
@@ -262,8 +266,9 @@ TEST_F(Assets_, AnImageWhosePixelDataRunsPastItsSizeIsNotDecoded) {
         std::string file;
         const char* said;
     } cases[] = {
-        {"textures/cut.png", std::string(std::istreambuf_iterator<char>(in), {}),
-         "(its pixel data is damaged)"},
+        {"textures/cut.png", kept("png-inflates-without-end"), "(its pixel data is damaged)"},
+        // Whole pixel data, then a chunk that claims gigabytes the file does not hold.
+        {"textures/long.png", kept("png-chunk-longer-than-file"), "(a chunk runs past the end of the file)"},
         {"textures/bomb.png", bytes, "its pixel data inflates to more than its 4192 bytes can hold"},
     };
     for (const Case& c : cases) {
