@@ -3,7 +3,7 @@
 expected=$1 exe=$2 file=$3
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-"$exe" --headless --data-dir "$data" --scenario "$file"
+"$exe" --headless --data-dir "$data" --config-dir "$data" --scenario "$file"
 status=$?
 if [ "$status" -ne "$expected" ]; then
   echo "scenario $file: exit status $status, expected $expected" >&2

@@ -8,9 +8,12 @@
 #include "app/Desktop.h"
 #include "app/FirstScene.h"
 #include "app/Options.h"
+#include "app/Replay.h"
 #include "app/Scenario.h"
 #include "app/Subsystems.h"
 #include "app/Types.h"
+#include "options/PlayerSettings.h"
+#include "options/SettingsNotice.h"
 #include "platform/engine/ApplicationQuit.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
@@ -24,6 +27,13 @@ std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/cellblock";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/cellblock";
+    return ".cellblock";
+}
+
+std::string defaultConfigDir() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/cellblock";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.config/cellblock";
     return ".cellblock";
 }
 
@@ -85,7 +95,16 @@ int runGame(int argc, char** argv) {
     cli.add_option("--seed", o.seed, "Seed of the game's random numbers");
     cli.add_option("--scenario", o.scenario,
                    "Play a scenario file headless; exit 0 pass, 1 fail, 2 malformed");
+    auto* record = cli.add_option(
+        "--record", o.record, "Write the run's input, where it started and how it ended to a replay file");
+    auto* replay =
+        cli.add_option("--replay", o.replay,
+                       "Play a replay file back headless; exit 0 when it ends as recorded, 1 when it "
+                       "does not, 2 when it cannot be played");
+    replay->excludes(record);
     cli.add_option("--data-dir", o.dataDir, "Folder of saved progress (default $XDG_DATA_HOME/cellblock)");
+    cli.add_option("--config-dir", o.configDir,
+                   "Folder of the player's settings (default $XDG_CONFIG_HOME/cellblock)");
     cli.add_option("--assets", o.assetDir, "Folder of the game's data (scenes, templates, sounds)");
     cli.add_option("--ads", o.ads, "How the ad networks answer: fill (default), nofill or offline")
         ->check(CLI::IsMember({"fill", "nofill", "offline"}));
@@ -113,8 +132,16 @@ int runGame(int argc, char** argv) {
     o.seedGiven = cli.count("--seed") > 0;
     if (!o.scenario.empty()) o.headless = true;
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+    if (o.configDir.empty()) o.configDir = defaultConfigDir();
     if (o.assetDir.empty()) o.assetDir = defaultAssetDir();
 
+    if (!o.replay.empty()) {
+        if (!o.scenario.empty()) {
+            std::cerr << "cellblock: --replay plays its own input; it takes no --scenario\n";
+            return 2;
+        }
+        return runReplay(o);
+    }
     registerAllTypes();
 
     Engine engine;
@@ -134,15 +161,44 @@ int runGame(int argc, char** argv) {
         return 2;
     }
     engine.setBuildList(std::move(scenes));
+    // Read before the window opens: it opens as the player left it.
+    std::string damaged;
+    PlayerSettings::of(engine).load(o.configDir, &damaged);
+    if (!damaged.empty()) Log::warning(damaged);
     installSubsystems(engine, o);
+    PlayerSettings::of(engine).apply(engine);
+    if (!damaged.empty()) {
+        SettingsNotice::show(engine,
+                             "Your settings file was damaged. It has been set aside and the default settings "
+                             "are in use.");
+    }
+
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!o.record.empty()) recorder = std::make_unique<ReplayRecorder>(engine, o, o.record);
 
     int status = 0;
     if (!o.scenario.empty()) {
+        // The console tells the recorder of its scene load.
         status = runScenario(engine, o.scenario);
     } else {
+        if (recorder) recorder->beforeFirstScene();
         const bool loaded = loadFirstScene(engine, o.scene);
+        if (recorder) recorder->firstSceneLoaded();
         if (!o.headless) status = runDesktop(engine, o);
         if (o.headless || status == -1) status = loaded ? runHeadless(engine, o) : 2;
+    }
+    if (recorder) {
+        // Before the application's last word, which is no part of the run.
+        std::string why;
+        if (recorder->finish(&why)) {
+            std::error_code ec;
+            std::cerr << "cellblock: wrote the replay " << o.record << " (" << recorder->frames()
+                      << " frames, " << std::filesystem::file_size(o.record, ec) << " bytes)\n";
+        } else {
+            std::cerr << "cellblock: no replay written to " << o.record << ": " << why << "\n";
+            if (status == 0) status = 2;
+        }
+        recorder.reset();
     }
     // Components save what must outlive the run, then the store makes it durable.
     sendApplicationQuit(engine);

@@ -14,7 +14,10 @@ struct Options {
     std::uint64_t seed = 0;
     bool seedGiven = false;
     std::string scenario;
+    std::string record;  // write the run's input and its start and end to this replay file
+    std::string replay;  // play this replay file back headless and check its end
     std::string dataDir;
+    std::string configDir;
     std::string assetDir;
     std::string ads = "fill";  // how the simulated ad networks answer: fill, nofill or offline
     // Desktop.

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/Replay.h"
 #include "platform/engine/Asset.h"
 
 namespace cb {
@@ -363,6 +364,25 @@ void Args::fail(const std::string& message) const {
 
 // ---- the registry and the run --------------------------------------------------------------------------
 
+namespace {
+// What a recorded run may do: a replay holds the player's input and the start state, so before the
+// first scene the store and the ad networks may be set up, then the one scene loads, and from then on
+// only what a player does (keys, pointer, sticks, taps, the window's events) and what merely looks.
+std::string recordable(const std::string& keyword, const ReplayRecorder& recorder) {
+    static const char* const playerSteps[] = {"frames", "seconds", "press", "hold", "release", "tap",
+                                              "move",   "look",    "axis",  "app",  "mark log"};
+    if (keyword.starts_with("expect")) return {};
+    for (const char* k : playerSteps) {
+        if (keyword == k) return recorder.started() ? std::string() : "a recorded run loads its scene first";
+    }
+    const bool setUp = keyword == "store set" || keyword == "store clear" || keyword == "ads";
+    if (setUp && !recorder.started()) return {};
+    if (keyword == "scene load" && !recorder.started()) return {};
+    return "a recorded run holds only what the player does after its one scene load (and the store and ads "
+           "set up before it); this step cannot be replayed";
+}
+}  // namespace
+
 void addStep(const std::string& keyword, Parser parser) {
     steps()[keyword] = std::move(parser);
 }
@@ -373,6 +393,7 @@ int run(Engine& engine, const std::string& text, const std::string& file, std::o
         int number;
         std::string text;
         Step step;
+        std::string keyword;
     };
     std::vector<Line> plan;
     int malformed = 0;
@@ -402,7 +423,7 @@ int run(Engine& engine, const std::string& text, const std::string& file, std::o
             }
             Args args(engine,
                       std::vector<Token>(words.begin() + static_cast<std::ptrdiff_t>(used), words.end()));
-            plan.push_back({number, line, it->second(args)});
+            plan.push_back({number, line, it->second(args), it->first});
         } catch (const ParseError& e) {
             report << file << ":" << number << ": " << line << "\n  " << e.message << "\n";
             ++malformed;
@@ -417,8 +438,18 @@ int run(Engine& engine, const std::string& text, const std::string& file, std::o
     Context ctx{engine, std::filesystem::path(file).parent_path().string()};
     ctx.logMark = Log::written();
     ctx.loadFailures = engine.sceneLoadFailures();
+    ReplayRecorder* recorder = ReplayRecorder::of(engine);
     for (Line& line : plan) {
+        if (recorder) {
+            const std::string why = recordable(line.keyword, *recorder);
+            if (!why.empty()) {
+                report << file << ":" << line.number << ": " << line.text << "\n  " << why << "\n";
+                return 2;
+            }
+            if (line.keyword == "scene load") recorder->beforeFirstScene();
+        }
         Outcome o = line.step(ctx);
+        if (recorder && line.keyword == "scene load") recorder->firstSceneLoaded();
         if (o.kind == Outcome::Kind::Pass && engine.sceneLoadFailures() != ctx.loadFailures) {
             o = Outcome::broken("scene refused: " + engine.sceneLoadError());
         }

@@ -65,6 +65,26 @@ Step axis(Args& a) {
     };
 }
 
+// What the window or the phone tells the game (focus, background, a controller pulled out), read with
+// the next frame's input as the backend's events are.
+Step app(Args& a) {
+    const std::string name = a.word("an application event");
+    a.end();
+    constexpr AppEvent events[] = {AppEvent::FocusLost, AppEvent::FocusGained, AppEvent::EnteredBackground,
+                                   AppEvent::EnteredForeground, AppEvent::ControllerLost};
+    for (AppEvent e : events) {
+        if (name == appEventName(e)) {
+            return [e](Context& c) {
+                c.engine.input().appEvent(e);
+                return Outcome::pass();
+            };
+        }
+    }
+    std::string known;
+    for (AppEvent e : events) known += (known.empty() ? "" : ", ") + std::string(appEventName(e));
+    a.fail("unknown application event " + name + " (" + known + ")");
+}
+
 Step expectNear(Args& a) {
     const ObjectPath path = a.path();
     const Token point = a.token("a point [x, y, z]");
@@ -91,6 +111,7 @@ void addInputSteps() {
     addStep("move", move);
     addStep("look", look);
     addStep("axis", axis);
+    addStep("app", app);
     addStep("expect near", expectNear);
 }
 

@@ -9,7 +9,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiSystem.h"
 
@@ -86,16 +88,18 @@ Step expectFill(Args& a) {
     };
 }
 
-// The button a tap step may press: at the path, interactable, active and enabled. Otherwise null, with
-// `failed` saying what was there instead.
-Button* buttonToTap(Context& c, const ObjectPath& path, Outcome* failed) {
+// What a tap step may press: a button (or a toggle, or a slider, which takes the tap at its middle) at
+// the path, interactable, active and enabled. Otherwise null, with `failed` saying what was there.
+Selectable* buttonToTap(Context& c, const ObjectPath& path, Outcome* failed) {
     std::string why;
     Object* o = c.resolve(path, &why);
     if (!o) {
         *failed = Outcome::fail("a button at " + path.text, why);
         return nullptr;
     }
-    auto* button = o->getComponent<Button>();
+    Selectable* button = o->getComponent<Button>();
+    if (!button) button = o->getComponent<Toggle>();
+    if (!button) button = o->getComponent<Slider>();
     if (!button) {
         *failed = Outcome::fail("a Button on " + o->path(), "none");
     } else if (!button->interactable) {
@@ -125,7 +129,7 @@ Step tap(Args& a) {
     a.end();
     return [=](Context& c) {
         Outcome failed;
-        Button* button = buttonToTap(c, path, &failed);
+        Selectable* button = buttonToTap(c, path, &failed);
         if (!button) return failed;
         Object* o = &button->object();
         UiSystem* ui = UiSystem::of(c.engine);

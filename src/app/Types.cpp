@@ -1,11 +1,14 @@
 #include "app/Types.h"
 
 #include "ads/AdsTypes.h"
+#include "app/ReplayFile.h"
+#include "autoplay/AutoplayTypes.h"
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
 #include "frontend/FrontendTypes.h"
 #include "graphs/GraphTypes.h"
 #include "missions/MissionTypes.h"
+#include "options/OptionsTypes.h"
 #include "platform/ads/AdSdkTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -46,6 +49,9 @@ void registerAllTypes() {
     registerAdsTypes();
     registerFrontendTypes();
     registerGraphTypes();
+    registerOptionsTypes();
+    registerAutoplayTypes();
+    registerReplayTypes();
 }
 
 }  // namespace cb

@@ -7,6 +7,7 @@
 #include "core/StoreKeys.h"
 #include "missions/MissionController.h"
 #include "missions/ObjectiveHandler.h"
+#include "options/PlayerSettings.h"
 #include "platform/character/CharacterHealth.h"
 #include "platform/character/CharacterMotor.h"
 #include "platform/character/PlayerController.h"
@@ -86,7 +87,10 @@ void GameManager_KT70::describe(Type<GameManager_KT70>& t) {
         .op("OnTapRestartAfterSuccess", &GameManager_KT70::OnTapRestartAfterSuccess)
         .op("OnTapMain", &GameManager_KT70::OnTapMain)
         .op("OnTapNext", &GameManager_KT70::OnTapNext)
-        .op("OnApplicationQuit", &GameManager_KT70::OnApplicationQuit);
+        .op("OnApplicationQuit", &GameManager_KT70::OnApplicationQuit)
+        .op("OnApplicationFocus", &GameManager_KT70::OnApplicationFocus)
+        .op("OnApplicationPause", &GameManager_KT70::OnApplicationPause)
+        .op("OnControllerLost", &GameManager_KT70::OnControllerLost);
 }
 
 void GameManager_KT70::onCreate() {
@@ -351,6 +355,30 @@ void GameManager_KT70::OnTapNext() {
 
 void GameManager_KT70::OnApplicationQuit() {
     engine().store().setInt(StoreKeys::InventoryStoredToLoad, 1);
+}
+
+void GameManager_KT70::OnApplicationFocus(bool focus) {
+    if (!focus && PlayerSettings::of(engine()).values().pauseOnFocusLoss)
+        pauseWhileAway("the window lost the focus");
+}
+
+void GameManager_KT70::OnApplicationPause(bool paused) {
+    if (paused) pauseWhileAway("the game went to the background");
+}
+
+void GameManager_KT70::OnControllerLost() {
+    pauseWhileAway("the controller was unplugged");
+}
+
+void GameManager_KT70::pauseWhileAway(const char* why) {
+    // Only play that the pause button could pause: a dialog already up, the camera tour or a success
+    // on its way stay as they are.
+    GameDialogs_KT70* d = GameDialogs_KT70::instance.get();
+    const Object* button = d ? d->PauseBtn.get() : nullptr;
+    if (State != GameStates::Start || clock().timeScale() <= 0 || !button || !button->activeInHierarchy())
+        return;
+    Log::info(std::string("paused: ") + why);
+    OnTapPause();
 }
 
 }  // namespace cb

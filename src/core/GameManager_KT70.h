@@ -73,12 +73,18 @@ class GameManager_KT70 : public Component {
     void OnTapNext();
     // Saved when the application quits.
     void OnApplicationQuit();
+    // The player went away (another window took the focus, as the player chose; the game went to the
+    // background; the controller in use was pulled out): play pauses as the pause button pauses it.
+    void OnApplicationFocus(bool focus);
+    void OnApplicationPause(bool paused);
+    void OnControllerLost();
 
   private:
     MissionController* missionController() const;
     void setPlayerHealth(float health, float maximum, const float* regeneration);
     void recordSuccess();
     void disableMobileControls();
+    void pauseWhileAway(const char* why);
 };
 
 }  // namespace cb

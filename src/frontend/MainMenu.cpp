@@ -1,6 +1,7 @@
 #include "frontend/MainMenu.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/ui/BackKey.h"
 
 namespace cb {
 namespace {
@@ -82,6 +83,8 @@ void MainMenu::ButtonYes() {
 
 void MainMenu::onFrame() {
     if (!engine().input().down(Key::Escape)) return;
+    // A panel over the menu that answers the back key itself (the options screen) goes first.
+    if (BackKey::top(engine())) return;
     click();
     // The first press after the process starts only clicks.
     if (ads) {

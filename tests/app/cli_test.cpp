@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -17,7 +19,24 @@
 #include "platform/render/Texture.h"
 
 namespace {
+// The runs here read and write no player's settings: theirs live in a folder of this test's own.
+const std::filesystem::path& configHome() {
+    static const std::filesystem::path dir = [] {
+        auto d =
+            std::filesystem::temp_directory_path() / ("cellblock-cli-config-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(d);
+        ::setenv("XDG_CONFIG_HOME", d.c_str(), 1);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(std::getenv("XDG_CONFIG_HOME"), ec);
+        });
+        return d;
+    }();
+    return dir;
+}
+
 int run(std::vector<std::string> args) {
+    configHome();
     args.insert(args.begin(), "cellblock");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -119,5 +138,37 @@ TEST(CommandLine, GlesAndInspectorFlagsReachTheWindow) {
     }
     EXPECT_EQ(picture->width, 1280);
     EXPECT_LT(sum / n, 150) << "the inspector's scene panel";
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, ADamagedSettingsFileIsSaidOnceAndSetAside) {
+    const auto dir = std::filesystem::temp_directory_path() / "cellblock-cli-settings";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "config");
+    std::ofstream(dir / "config" / "settings.json") << "{\"version\": 1, \"musicVolume\": ";
+    const std::vector<std::string> args = {"--headless",
+                                           "--scene",
+                                           "Gameplay",
+                                           "--frames",
+                                           "2",
+                                           "--data-dir",
+                                           (dir / "data").string(),
+                                           "--config-dir",
+                                           (dir / "config").string()};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(args), 0) << "play goes on, on the defaults";
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("settings: " + (dir / "config" / "settings.json").string() + " was damaged"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "config" / "settings.json"));
+    int aside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "config"))
+        aside += e.path().filename().string().starts_with("settings.json.damaged-");
+    EXPECT_EQ(aside, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(args), 0);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("was damaged"), std::string::npos) << "said once: " << err;
     std::filesystem::remove_all(dir);
 }

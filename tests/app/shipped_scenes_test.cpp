@@ -1,6 +1,6 @@
-// Every button the game ships can be seen and reached by a player: it has a rectangle inside the screen
-// at the shapes of screen the game runs on, under an enabled canvas, and a picture or label it draws.
-// Buttons inside closed panels are checked as they will stand when their panel opens.
+// Every button, toggle and slider the game ships can be seen and reached by a player: it has a rectangle
+// inside the screen at the shapes of screen the game runs on, under an enabled canvas, and a picture or label
+// it draws. Buttons inside closed panels are checked as they will stand when their panel opens.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,7 +19,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UiLayout.h"
 
 using namespace cb;
@@ -121,8 +123,11 @@ TEST(ShippedScenes, EveryButtonHasARectangleOnScreenAndSomethingDrawn) {
         }
         // Otherwise as the file has them: no frame has run, so no component has yet opened or closed
         // anything.
+        // Buttons, toggles and the sliders a player drags (a loading bar is only looked at).
         for (const Object* o : engine.objects()) {
-            if (!o->getComponent<Button>()) continue;
+            const Slider* slider = o->getComponent<Slider>();
+            if (!o->getComponent<Button>() && !o->getComponent<Toggle>() && !(slider && slider->interactable))
+                continue;
             ++buttons;
             if (std::string why = fault(*o); !why.empty())
                 faults.push_back(file.filename().string() + ": " + o->path() + ": " + why);

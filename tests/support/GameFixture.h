@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/AutoplayTypes.h"
 #include "combat/CharacterHooks.h"
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
@@ -17,9 +18,11 @@
 #include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
 #include "frontend/FrontendTypes.h"
+#include "graphs/GraphTypes.h"
 #include "missions/MissionController.h"
 #include "missions/MissionTypes.h"
 #include "missions/ObjectiveHandler.h"
+#include "options/OptionsTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -36,12 +39,14 @@
 #include "platform/engine/Store.h"
 #include "platform/minimap/Minimap.h"
 #include "platform/minimap/MinimapTypes.h"
+#include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/visualscript/VisualScriptTypes.h"
 
 namespace cbtest {
 
@@ -56,11 +61,19 @@ inline void registerGameplayTypes() {
     cb::registerAnimTypes();
     cb::registerCharacterTypes();
     cb::registerMinimapTypes();
+    cb::registerNavTypes();
+    cb::registerVisualScriptTypes();
     cb::registerCoreTypes();
     cb::registerMissionTypes();
     cb::registerCombatTypes();
     // The gameplay scene's rating panel is the front end's star panel.
     cb::registerFrontendTypes();
+    // The shipped gameplay scene's lifts (and, above, its navigation mesh).
+    cb::registerGraphTypes();
+    // Its pause panel carries the options screen, its HUD the HUD scale and the subtitles.
+    cb::registerOptionsTypes();
+    // Its autoplay goals.
+    cb::registerAutoplayTypes();
 }
 
 // What the gameplay scene is made of; tests change what they need before loading it.

@@ -10,6 +10,7 @@ void AudioSource::describe(Type<AudioSource>& t) {
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("mute", &AudioSource::mute)
         .field("spatialBlend", &AudioSource::spatialBlend)
+        .field("group", &AudioSource::group)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop)
         .op("Pause", &AudioSource::pause)
@@ -43,6 +44,7 @@ void AudioSource::play() {
     p.pitch = pitch;
     p.spatialBlend = spatialBlend;
     p.loop = loop;
+    p.group = group;
     voice_ = a->start(p);
 }
 
@@ -74,6 +76,7 @@ void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& c, float volumeS
     p.pitch = pitch;
     p.spatialBlend = spatialBlend;
     p.oneShot = true;
+    p.group = group;
     a->start(p);
 }
 

@@ -16,6 +16,8 @@ class AudioSource : public Component {
     bool playOnAwake = true;  // plays its clip whenever it is enabled
     bool mute = false;
     float spatialBlend = 0;  // 0: heard the same everywhere; 1: fades with distance from the listener
+    // The background music follows the player's music volume; everything else the effects volume.
+    AudioGroup group = AudioGroup::Effects;
 
     static void describe(Type<AudioSource>& t);
     void onEnable() override;

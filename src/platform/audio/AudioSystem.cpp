@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/audio/AudioListener.h"
@@ -27,7 +28,20 @@ AudioSystem::~AudioSystem() {
 }
 
 bool AudioSystem::paused() const {
-    return AudioListener::pause(engine()) || focusPaused_;
+    return AudioListener::pause(engine()) || background_ || (!focused_ && muteWithoutFocus_);
+}
+
+void AudioSystem::setGroupVolume(AudioGroup group, float volume) {
+    volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    float& kept = groupVolumes_[static_cast<std::size_t>(group)];
+    if (kept == volume) return;
+    kept = volume;
+    for (const Voice& v : voices_) {
+        if (v.group != group) continue;
+        float heardVolume = 0, pan = 0;
+        heard(v, &heardVolume, &pan);
+        device_->setVolume(v.device, heardVolume, pan);
+    }
 }
 
 AudioSystem::Voice* AudioSystem::find(VoiceId id) {
@@ -42,7 +56,7 @@ const AudioSystem::Voice* AudioSystem::find(VoiceId id) const {
 }
 
 void AudioSystem::heard(const Voice& v, float* volume, float* pan) const {
-    *volume = v.volume * AudioListener::volume(engine());
+    *volume = v.volume * AudioListener::volume(engine()) * groupVolume(v.group);
     *pan = 0;
     if (v.spatialBlend <= 0) return;
     const AudioListener* listener = AudioListener::active(engine());
@@ -72,6 +86,7 @@ AudioSystem::VoiceId AudioSystem::start(const Play& p) {
     v.position = p.position;
     v.loop = p.loop;
     v.oneShot = p.oneShot;
+    v.group = p.group;
     v.startFrame = engine().time().frameCount;
     float volume = 0, pan = 0;
     heard(v, &volume, &pan);

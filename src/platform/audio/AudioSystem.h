@@ -17,6 +17,9 @@ namespace cb {
 
 class AudioSource;
 
+// Which of the player's two volumes a sound follows.
+enum class AudioGroup : std::uint8_t { Effects, Music };
+
 struct SoundStart {
     std::string clip;    // asset path
     std::string name;    // file name without extension
@@ -41,6 +44,7 @@ class AudioSystem : public Subsystem {
         float volume = 1, pitch = 1, spatialBlend = 0;
         Vec3 position;
         bool loop = false, oneShot = false;
+        AudioGroup group = AudioGroup::Effects;
     };
     VoiceId start(const Play& play);
     void stop(VoiceId voice);
@@ -51,9 +55,17 @@ class AudioSystem : public Subsystem {
     float time(VoiceId voice) const;
     std::size_t voiceCount() const { return voices_.size(); }
 
-    // The global pause, from AudioListener::pause(engine) or from losing focus.
+    // The global pause: AudioListener::pause(engine), the application in the background, or the window
+    // without the focus while the player wants it quiet then.
     bool paused() const;
-    void setFocusPaused(bool paused) { focusPaused_ = paused; }
+    void setFocused(bool focused) { focused_ = focused; }
+    void setInBackground(bool background) { background_ = background; }
+    void setMuteWithoutFocus(bool mute) { muteWithoutFocus_ = mute; }
+    bool muteWithoutFocus() const { return muteWithoutFocus_; }
+
+    // The player's volume for a group, 0..1, over every sound of it, playing or to come.
+    float groupVolume(AudioGroup group) const { return groupVolumes_[static_cast<std::size_t>(group)]; }
+    void setGroupVolume(AudioGroup group, float volume);
 
     // The record: a mark counts every sound started so far, including any dropped from the front.
     std::size_t mark() const { return dropped_ + started_.size(); }
@@ -75,6 +87,7 @@ class AudioSystem : public Subsystem {
         float time, volume, pitch, spatialBlend;
         Vec3 position;
         bool loop, oneShot, paused;
+        AudioGroup group;
         long long startFrame;
     };
     Voice* find(VoiceId id);
@@ -85,7 +98,10 @@ class AudioSystem : public Subsystem {
     std::unique_ptr<AudioDevice> device_;
     std::vector<Voice> voices_;
     VoiceId next_ = 1;
-    bool focusPaused_ = false;
+    bool focused_ = true;
+    bool background_ = false;
+    bool muteWithoutFocus_ = true;
+    float groupVolumes_[2] = {1, 1};
     bool wasPaused_ = false;
     std::vector<SoundStart> started_;
     std::size_t dropped_ = 0;

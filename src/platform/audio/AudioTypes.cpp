@@ -3,6 +3,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace cb {
 
@@ -10,6 +11,7 @@ void registerAudioTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    registry().addEnum<AudioGroup>("AudioGroup", {{"Effects", 0}, {"Music", 1}});
     registry().add<AudioSource>("AudioSource");
     registry().add<AudioListener>("AudioListener");
     Assets::addLoader(typeid(AudioClip), loadAudioClipAsset);

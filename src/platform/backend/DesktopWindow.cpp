@@ -117,11 +117,68 @@ void DesktopWindow::updateSize() {
 
 void DesktopWindow::added() {
     updateSize();
+    Screen& screen = Screen::of(engine());
+    std::vector<Resolution> sizes;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i) {
+        SDL_DisplayMode m{};
+        if (SDL_GetDisplayMode(display, i, &m) == 0) sizes.push_back({m.w, m.h});
+    }
+    DisplayMode now = screen.display();
+    now.window = fullscreen_ ? WindowMode::Borderless : WindowMode::Windowed;
+    SDL_GetWindowSize(window_, &now.size.width, &now.size.height);
+    now.vsync = options_.vsync;
+    sizes.push_back(now.size);
+    screen.setResolutions(std::move(sizes));
+    screen.displayIs(now);
+    displayApplied_ = screen.displayRequests();
 }
 
 void DesktopWindow::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
     updateSize();
+    if (attached()) {
+        DisplayMode now = Screen::of(engine()).display();
+        now.window = fullscreen_ ? WindowMode::Borderless : WindowMode::Windowed;
+        Screen::of(engine()).displayIs(now);
+    }
+}
+
+void DesktopWindow::applyDisplay(const DisplayMode& want) {
+    DisplayMode got = want;
+    switch (want.window) {
+        case WindowMode::Windowed:
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_SetWindowSize(window_, std::max(64, want.size.width), std::max(64, want.size.height));
+            break;
+        case WindowMode::Borderless:
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            break;
+        case WindowMode::Fullscreen: {
+            // The display's nearest mode to the size asked for; its own when it has none near.
+            SDL_DisplayMode asked{};
+            asked.w = want.size.width;
+            asked.h = want.size.height;
+            SDL_DisplayMode nearest{};
+            const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+            if (SDL_GetClosestDisplayMode(display, &asked, &nearest) &&
+                SDL_SetWindowDisplayMode(window_, &nearest) == 0) {
+                got.size = {nearest.w, nearest.h};
+            }
+            if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
+                Log::warning(std::string("full screen: ") + SDL_GetError() + "; borderless instead");
+                SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+                got.window = WindowMode::Borderless;
+            }
+            break;
+        }
+    }
+    fullscreen_ = got.window != WindowMode::Windowed;
+    if (want.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!want.vsync) SDL_GL_SetSwapInterval(0);
+    if (got.window == WindowMode::Windowed) SDL_GetWindowSize(window_, &got.size.width, &got.size.height);
+    updateSize();
+    Screen::of(engine()).displayIs(got);
 }
 
 void DesktopWindow::controllerAdded(int deviceIndex, Engine& engine) {
@@ -154,10 +211,18 @@ void DesktopWindow::controllerRemoved(int id, Engine& engine) {
     }
     engine.input().setControllerCount(static_cast<int>(controllers_.size()));
     Log::info("controller disconnected");
+    if (id == controllerInUse_) {
+        controllerInUse_ = -1;
+        engine.input().appEvent(AppEvent::ControllerLost);
+    }
 }
 
 bool DesktopWindow::pumpEvents(Engine& engine) {
     Input& in = engine.input();
+    if (const Screen& screen = Screen::of(engine); screen.displayRequests() != displayApplied_) {
+        displayApplied_ = screen.displayRequests();
+        applyDisplay(screen.display());
+    }
     // Touches that began or moved last frame are stationary now unless an event says otherwise.
     const bool hadTouches = !touches_.empty();
     for (auto it = touches_.begin(); it != touches_.end();) {
@@ -191,14 +256,26 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
                     e.window.event == SDL_WINDOWEVENT_RESIZED) {
                     updateSize();
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    if (AudioSystem* a = AudioSystem::of(engine); a && options_.pauseAudioOnFocusLoss)
-                        a->setFocusPaused(true);
+                    if (AudioSystem* a = AudioSystem::of(engine)) a->setFocused(false);
                     in.reset();
+                    in.appEvent(AppEvent::FocusLost);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    if (AudioSystem* a = AudioSystem::of(engine)) a->setFocusPaused(false);
+                    if (AudioSystem* a = AudioSystem::of(engine)) a->setFocused(true);
+                    in.appEvent(AppEvent::FocusGained);
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    background(engine, true);
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    background(engine, false);
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     open = false;
                 }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                background(engine, true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                background(engine, false);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
@@ -208,7 +285,7 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
                     setFullscreen(!fullscreen_);
                     break;
                 }
-                const Key k = keyFromSdl(e.key.keysym.sym);
+                const Key k = keyFromSdl(e.key.keysym.sym, e.key.keysym.scancode);
                 if (k != Key::None) in.keyEvent(k, down);
                 break;
             }
@@ -274,11 +351,16 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
             case SDL_CONTROLLERBUTTONUP: {
                 const Key k = keyFromController(e.cbutton.button);
                 if (k != Key::None) in.keyEvent(k, e.type == SDL_CONTROLLERBUTTONDOWN);
+                controllerInUse_ = e.cbutton.which;
                 break;
             }
             case SDL_CONTROLLERAXISMOTION:
-                if (const char* name = controllerAxisName(e.caxis.axis))
-                    in.setAxis(name, controllerAxisValue(e.caxis.axis, e.caxis.value));
+                if (const char* name = controllerAxisName(e.caxis.axis)) {
+                    const float v = controllerAxisValue(e.caxis.axis, e.caxis.value);
+                    in.setAxis(name, v);
+                    // A stick resting off centre does not make a pad the one in use.
+                    if (v != 0) controllerInUse_ = e.caxis.which;
+                }
                 break;
             default:
                 break;
@@ -291,6 +373,15 @@ bool DesktopWindow::pumpEvents(Engine& engine) {
         in.setTouches(std::move(list));
     }
     return open;
+}
+
+void DesktopWindow::background(Engine& engine, bool on) {
+    // A phone says so twice (about to, and did); a window minimised says it once.
+    if (on == background_) return;
+    background_ = on;
+    if (AudioSystem* a = AudioSystem::of(engine)) a->setInBackground(on);
+    if (on) engine.input().reset();
+    engine.input().appEvent(on ? AppEvent::EnteredBackground : AppEvent::EnteredForeground);
 }
 
 void DesktopWindow::holdPointer(Input& in) {

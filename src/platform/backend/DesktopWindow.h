@@ -8,7 +8,10 @@
 // its scroll. While the input asks for a captured pointer (mouse look) the focused window holds and
 // hides it, and the input's pointer stays on the middle of the view (where a click aims) until it is
 // let go. Alt+Enter switches full screen; F12 writes a screenshot; F1 opens and closes the inspector
-// (Inspector.h), which sees every event first.
+// (Inspector.h), which sees every event first. The display the player asks for through the Screen
+// (window mode, size, vsync) is applied at the next pump. Losing the focus, going to the background
+// (minimised, or a phone's app switch) and pulling out the controller in use reach the game as the
+// input's application events.
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +20,7 @@
 #include "platform/backend/Presentation.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
 
 struct SDL_Window;
 typedef struct _SDL_GameController SDL_GameController;
@@ -62,6 +66,8 @@ class DesktopWindow : public Renderer {
     void controllerAdded(int deviceIndex, Engine& engine);
     void controllerRemoved(int instanceId, Engine& engine);
     void holdPointer(Input& in);
+    void background(Engine& engine, bool on);
+    void applyDisplay(const DisplayMode& mode);
 
     DesktopOptions options_;
     SDL_Window* window_ = nullptr;
@@ -78,6 +84,10 @@ class DesktopWindow : public Renderer {
     std::map<int, SDL_GameController*> controllers_;
     std::map<long long, Touch> touches_;
     bool pointerHeld_ = false;
+    bool background_ = false;
+    std::uint64_t displayApplied_ = 0;
+    // The controller whose buttons or sticks moved last: unplugging it pauses play.
+    int controllerInUse_ = -1;
 };
 
 // Writes RGBA pixels (top row first) as a PNG; false when the file cannot be written.

@@ -5,7 +5,18 @@
 
 namespace cb {
 
-Key keyFromSdl(SDL_Keycode k) {
+namespace {
+Key bySymbol(SDL_Keycode k);
+}  // namespace
+
+Key keyFromSdl(SDL_Keycode k, SDL_Scancode scancode) {
+    const Key key = bySymbol(k);
+    if (key == Key::None && scancode == SDL_SCANCODE_AC_BACK) return Key::Escape;
+    return key;
+}
+
+namespace {
+Key bySymbol(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Alpha0) + (k - SDLK_0));
     if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
@@ -79,6 +90,7 @@ Key keyFromSdl(SDL_Keycode k) {
             return Key::None;
     }
 }
+}  // namespace
 
 Key keyFromController(Uint8 b) {
     int n = -1;

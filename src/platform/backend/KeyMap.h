@@ -6,7 +6,9 @@
 
 namespace cb {
 
-Key keyFromSdl(SDL_Keycode key);
+// By the key's symbol; a key without one of ours is taken by its place on the keyboard (a phone's back
+// key may come with the back scancode alone).
+Key keyFromSdl(SDL_Keycode key, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN);
 // Controller buttons in the usual pad order: A, B, X, Y, left and right shoulder, back, start, left
 // and right stick, guide, then the d-pad up, down, left, right.
 Key keyFromController(Uint8 button);

@@ -22,10 +22,9 @@ struct DesktopOptions {
     bool fullscreen = false;
     bool hidden = false;  // no visible window: pixel tests and benchmarks
     bool vsync = true;
-    bool gles = false;       // an OpenGL ES 3.0 context, as phones have, instead of OpenGL 3.3 core
-    bool inspector = false;  // the inspector open from the start (F1 opens and closes it)
-    bool audio = true;       // false: the null sound device
-    bool pauseAudioOnFocusLoss = true;
+    bool gles = false;                // an OpenGL ES 3.0 context, as phones have, instead of OpenGL 3.3 core
+    bool inspector = false;           // the inspector open from the start (F1 opens and closes it)
+    bool audio = true;                // false: the null sound device
     std::string screenshotDir = ".";  // where F12 writes
     std::string controllerDatabase;   // an extra SDL game controller mapping file, if it exists
 };

@@ -10,6 +10,7 @@
 #include "platform/character/HitScanGun.h"
 #include "platform/character/InputBinding.h"
 #include "platform/character/PlayerController.h"
+#include "platform/character/PlayerInput.h"
 #include "platform/character/PoseDriver.h"
 #include "platform/character/Rocket.h"
 #include "platform/character/RocketLauncher.h"
@@ -28,6 +29,8 @@ void registerCharacterTypes() {
     Registry& r = registry();
     r.add<HitInfo>("HitInfo");
     r.add<InputBinding>("InputBinding");
+    r.addEnum<InputDevice>("InputDevice", {{"KeyboardMouse", 0}, {"Controller", 1}});
+    r.add<InputRemap>("InputRemap");
     r.add<Weapon>("Weapon");
     r.add<PlayerController>("PlayerController");
     r.add<AIController>("AIController");

@@ -65,7 +65,8 @@ std::vector<InputBinding> makeDefaults() {
         key("Weapon1", Key::Alpha1),
         key("Weapon2", Key::Alpha2),
         key("Weapon3", Key::Alpha3),
-        key("Pause", Key::Escape),
+        // Escape (and a phone's back key) is the menus' back key, which pauses play too (BackKey).
+        key("Pause", Key::P),
         // A game controller: sticks move and look, triggers aim and fire.
         axis("Move", "Horizontal", {1, 0, 0}),
         axis("Move", "Vertical", {0, 1, 0}),

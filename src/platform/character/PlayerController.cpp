@@ -5,6 +5,7 @@
 
 #include "platform/character/CharacterMotor.h"
 #include "platform/character/CharacterPack.h"
+#include "platform/character/PlayerInput.h"
 #include "platform/character/ThirdPersonCamera.h"
 #include "platform/character/TouchLookPad.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -21,10 +22,12 @@ void PlayerController::describe(Type<PlayerController>& t) {
 
 void PlayerController::rebind() {
     std::vector<std::string> unknown;
-    actions_.bind(bindings.empty() ? defaultBindings() : bindings, &unknown);
+    const PlayerInput& player = PlayerInput::of(engine());
+    actions_.bind(remapped(bindings.empty() ? defaultBindings() : bindings, player.remaps()), &unknown);
     for (const std::string& name : unknown)
         Log::warning("PlayerController on " + object().path() + ": no action named \"" + name + "\"");
     bound_ = true;
+    boundVersion_ = player.version();
 }
 
 void PlayerController::onStart() {
@@ -54,6 +57,8 @@ bool PlayerController::pressOnWidget(const Input& input) const {
 
 void PlayerController::onFrame() {
     Input& input = engine().input();
+    const PlayerInput& player = PlayerInput::of(engine());
+    if (player.version() != boundVersion_) rebind();
     if (input.down(Key::Mouse0) || input.down(Key::Mouse1))
         mouseOnWidget_ = pressOnWidget(input);
     else if (!input.held(Key::Mouse0) && !input.held(Key::Mouse1))
@@ -71,7 +76,10 @@ void PlayerController::onFrame() {
     auto* motor = getComponent<CharacterMotor>();
     if (!motor) return;
     ThirdPersonCamera* cam = camera();
-    if (cam) cam->orbit(actions_.look().x, actions_.look().y);
+    if (cam) {
+        const float look = player.lookSensitivity();
+        cam->orbit(actions_.look().x * look, actions_.look().y * look * (player.invertY() ? -1.0f : 1.0f));
+    }
     drive(*motor, cam);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The character pack's player controller: reads the player's actions from the input through its
-// binding table and drives the motor on the same object, relative to the third-person camera that
-// follows it. While the pack's gate is closed nothing reaches the motor. In play (gate open, time
-// running) mouse look holds the pointer; a mouse press that lands on a widget (the pause button, a
-// dialog's) is the widget's and does not fire.
+// binding table, with the player's remaps and look settings (PlayerInput) over it, and drives the
+// motor on the same object, relative to the third-person camera that follows it. While the pack's gate is
+// closed nothing reaches the motor. In play (gate open, time running) mouse look holds the pointer; a mouse
+// press that lands on a widget (the pause button, a dialog's) is the widget's and does not fire.
 #include <string>
 #include <vector>
 
@@ -19,7 +19,8 @@ class ThirdPersonCamera;
 
 class PlayerController : public Component {
   public:
-    // The binding table; empty means defaultBindings(). Call rebind() after changing it in play.
+    // The binding table; empty means defaultBindings(). Call rebind() after changing it in play (the
+    // player's remaps rebind by themselves).
     std::vector<InputBinding> bindings;
     // The pause action presses this button (the scene's pause button), as a tap would.
     Ref<Button> pauseButton;
@@ -47,6 +48,7 @@ class PlayerController : public Component {
 
     PlayerActions actions_;
     bool bound_ = false;
+    std::uint64_t boundVersion_ = 0;
     bool crouching_ = false;
     bool mouseOnWidget_ = false;
     Vec3 aimPoint_;

@@ -22,6 +22,36 @@
 
 namespace cb {
 
+// The record's fields as the text of an asset file, through the same field table, in the table's
+// order: reading the text back with readAssetFields gives the same values (floats exactly). Object and
+// component references and assets made in code have no form in a file and come out as null. What
+// settings and replay files are written with; a writer for a new kind is a describe(), as its reader.
+struct AssetWriteOptions {
+    // Fields at the value a fresh record gives them are left out (a reader leaves them so too): the
+    // record's own against `defaults`, those of records in lists and maps against a fresh element.
+    const void* defaults = nullptr;
+    // Records in lists one to a line.
+    bool recordsOneLine = false;
+};
+std::string writeAssetFields(const TypeInfo& type, const void* record, const AssetWriteOptions& options = {});
+
+template <class T>
+std::string writeAssetFile(const T& record, AssetWriteOptions options = {}) {
+    const TypeInfo* type = registry().find<T>();
+    if (!type) return {};
+    return writeAssetFields(*type, static_cast<const void*>(&record), options);
+}
+
+// The same, leaving out what a fresh T has.
+template <class T>
+std::string writeAssetFileLean(const T& record, bool recordsOneLine = false) {
+    static const T fresh{};
+    AssetWriteOptions options;
+    options.defaults = &fresh;
+    options.recordsOneLine = recordsOneLine;
+    return writeAssetFile(record, options);
+}
+
 // Reads `text` into `out`, a fresh record of `type`. False with `error` = "/json/path: what is wrong"
 // (or "not a JSON object: line L, column C: what") when it cannot; `out` is then not to be used.
 // Asset paths in the file load into `assets` (kept as paths alone without it).

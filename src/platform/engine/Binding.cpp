@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneSwitch.h"
+#include "platform/engine/TemplateInstance.h"
 
 namespace cb {
 
@@ -52,8 +53,16 @@ bool Binding::call() const {
 }
 
 void registerEngineTypes() {
+    registry().addEnum<AppEvent>("AppEvent", {{"FocusLost", 0},
+                                              {"FocusGained", 1},
+                                              {"EnteredBackground", 2},
+                                              {"EnteredForeground", 3},
+                                              {"ControllerLost", 4}});
+    registry().addEnum<Touch::Phase>("TouchPhase",
+                                     {{"Began", 0}, {"Moved", 1}, {"Stationary", 2}, {"Ended", 3}});
     registry().add<Binding>("Binding");
     registry().add<SceneSwitch>("SceneSwitch");
+    registry().add<TemplateInstance>("TemplateInstance");
 }
 
 }  // namespace cb

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/ApplicationEvents.h"
 #include "platform/engine/Store.h"
 
 namespace cb {
@@ -86,6 +87,8 @@ void Engine::frame(double realSeconds) {
     time_.unscaledTime += dt;
 
     input_.beginFrame();
+    if (inputTap_) inputTap_(*this);
+    for (AppEvent e : input_.appEvents()) sendApplicationEvent(*this, e);
     runPosted();
     runStarts();
 

@@ -82,6 +82,8 @@ struct SceneSource {
     using Builder = std::function<void(Engine&)>;
     std::string name;
     std::function<Builder(Engine& engine, std::string* error)> prepare;
+    // The scene file it reads, for a scene loaded from a path rather than by its name in the build list.
+    std::string file = {};
 };
 
 // Wall time the last frame's parts took, in seconds (the inspector shows them; nothing in the game reads
@@ -110,6 +112,9 @@ class Engine {
     // The same time as game code reads it (what a component's clock() gives).
     Clock clock() { return Clock(time_); }
     Input& input() { return input_; }
+    // Called every frame right after the input is read, before anything acts on it: a recorder reads
+    // the frame's input here, a replay puts the recorded input in its place.
+    void setInputTap(std::function<void(Engine&)> tap) { inputTap_ = std::move(tap); }
     void addSubsystem(std::unique_ptr<Subsystem> s);
     template <class S>
     S* subsystem() const {
@@ -196,6 +201,8 @@ class Engine {
     bool loadSceneNow(int buildIndex);
     bool loadSceneNow(const SceneSource& source, int buildIndex = -1);
     const std::string& activeSceneName() const { return sceneName_; }
+    // The active scene's source (its name, and its file when it came from a path); null before any.
+    const SceneSource* activeSource() const { return activeSource_.get(); }
     int activeSceneIndex() const { return sceneIndex_; }
     // The last scene load that was refused, or empty.
     const std::string& sceneLoadError() const { return sceneLoadError_; }
@@ -291,6 +298,7 @@ class Engine {
     FrameTimes frameTimes_;
     double accumulator_ = 0;
     Input input_;
+    std::function<void(Engine&)> inputTap_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
 
     std::vector<std::unique_ptr<Object>> owned_;

@@ -114,6 +114,22 @@ std::string keyName(Key key) {
     return std::to_string(v);
 }
 
+const char* appEventName(AppEvent e) {
+    switch (e) {
+        case AppEvent::FocusLost:
+            return "FocusLost";
+        case AppEvent::FocusGained:
+            return "FocusGained";
+        case AppEvent::EnteredBackground:
+            return "EnteredBackground";
+        case AppEvent::EnteredForeground:
+            return "EnteredForeground";
+        case AppEvent::ControllerLost:
+            return "ControllerLost";
+    }
+    return "?";
+}
+
 void Input::press(Key k) {
     keyEvent(k, true);
     later_.push_back({Event::KeyChange, k, false, 0, 0, {}});
@@ -132,6 +148,7 @@ void Input::beginFrame() {
     down_.reset();
     up_.reset();
     deltaX_ = deltaY_ = scroll_ = 0;
+    events_.clear();
     // A press's release waits one frame so the key reads as down for a whole frame.
     std::vector<Event> events;
     events.swap(queue_);
@@ -164,8 +181,44 @@ void Input::beginFrame() {
             case Event::Touches:
                 touches_ = std::move(e.touches);
                 break;
+            case Event::App:
+                events_.push_back(e.app);
+                break;
         }
     }
+}
+
+Input::Frame Input::frame() const {
+    Frame f;
+    f.held = held_;
+    f.down = down_;
+    f.up = up_;
+    f.pointerX = pointerX_;
+    f.pointerY = pointerY_;
+    f.deltaX = deltaX_;
+    f.deltaY = deltaY_;
+    f.scroll = scroll_;
+    f.controllers = controllers_;
+    f.touches = touches_;
+    f.axes.insert(axes_.begin(), axes_.end());
+    f.events = events_;
+    return f;
+}
+
+void Input::setFrame(const Frame& f) {
+    held_ = f.held;
+    down_ = f.down;
+    up_ = f.up;
+    pointerX_ = f.pointerX;
+    pointerY_ = f.pointerY;
+    deltaX_ = f.deltaX;
+    deltaY_ = f.deltaY;
+    scroll_ = f.scroll;
+    controllers_ = f.controllers;
+    touches_ = f.touches;
+    axes_.clear();
+    axes_.insert(f.axes.begin(), f.axes.end());
+    events_ = f.events;
 }
 
 float Input::deviceAxis(std::string_view name) const {

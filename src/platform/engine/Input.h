@@ -3,6 +3,7 @@
 // numbering that also names mouse and controller buttons (the primary pointer button is Mouse0 = 323).
 #include <bitset>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -142,8 +143,31 @@ struct Touch {
     enum class Phase { Began, Moved, Stationary, Ended } phase = Phase::Began;
 };
 
+// What the window or the phone says happened to the application, beside keys and pointers. Each one
+// reaches every component with the matching operation at the start of the frame that reads it:
+// "OnApplicationFocus" (false, true), "OnApplicationPause" (true, false) and "OnControllerLost".
+enum class AppEvent : std::uint8_t {
+    FocusLost,  // another window took the keyboard
+    FocusGained,
+    EnteredBackground,  // minimised, or the phone went to another app
+    EnteredForeground,
+    ControllerLost,  // the controller the player was using was unplugged
+};
+const char* appEventName(AppEvent e);
+
 class Input {
   public:
+    // Everything one frame's queries read, as a replay keeps it and puts it back.
+    struct Frame {
+        std::bitset<kKeyCount> held, down, up;
+        float pointerX = 0, pointerY = 0;
+        float deltaX = 0, deltaY = 0, scroll = 0;
+        int controllers = 0;
+        std::vector<Touch> touches;
+        std::map<std::string, float> axes;
+        std::vector<AppEvent> events;
+    };
+
     // Queries for this frame.
     bool held(Key k) const { return valid(k) && held_[index(k)]; }
     bool down(Key k) const { return valid(k) && down_[index(k)]; }
@@ -172,6 +196,8 @@ class Input {
     bool controllerConnected() const { return controllers_ > 0; }
     int controllerCount() const { return controllers_; }
     void setControllerCount(int n) { controllers_ = n < 0 ? 0 : n; }
+    // What happened to the application this frame, in order.
+    const std::vector<AppEvent>& appEvents() const { return events_; }
 
     // Feeding: events queue up and take effect at the start of the next frame.
     void keyEvent(Key k, bool pressed) { queue_.push_back({Event::KeyChange, k, pressed, 0, 0, {}}); }
@@ -185,19 +211,26 @@ class Input {
         queue_.push_back({Event::Touches, Key::None, false, 0, 0, std::move(touches)});
     }
     void setAxis(const std::string& name, float value) { axes_[name] = value; }
+    void appEvent(AppEvent e) { queue_.push_back({Event::App, Key::None, false, 0, 0, {}, e}); }
     // Releases everything (focus lost, scene tests).
     void reset();
 
     // The engine calls this once at the start of each frame.
     void beginFrame();
 
+    // This frame's state, whole.
+    Frame frame() const;
+    // Puts a recorded frame in place of what the devices gave (a replay, right after beginFrame).
+    void setFrame(const Frame& frame);
+
   private:
     struct Event {
-        enum Type { KeyChange, Pointer, Delta, Scroll, Touches } type;
+        enum Type { KeyChange, Pointer, Delta, Scroll, Touches, App } type;
         Key key;
         bool pressed;
         float x, y;
         std::vector<Touch> touches;
+        AppEvent app = AppEvent::FocusLost;
     };
     static bool valid(Key k) { return static_cast<int>(k) > 0 && static_cast<int>(k) < kKeyCount; }
     static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
@@ -209,6 +242,7 @@ class Input {
     int controllers_ = 0;
     std::vector<Touch> touches_;
     std::unordered_map<std::string, float> axes_;
+    std::vector<AppEvent> events_;
     std::vector<Event> queue_, later_;
 };
 

@@ -135,7 +135,39 @@ bool JsonOut::shortLine() const {
     return length <= kShortLine;
 }
 
+void JsonOut::printOneLine(std::string& out) const {
+    switch (kind_) {
+        case Kind::Null:
+            out += "null";
+            return;
+        case Kind::Scalar:
+            out += scalar_;
+            return;
+        case Kind::Array:
+            out += "[";
+            for (std::size_t i = 0; i < items_.size(); ++i) {
+                if (i) out += ", ";
+                items_[i].printOneLine(out);
+            }
+            out += "]";
+            return;
+        case Kind::Object:
+            out += "{";
+            for (std::size_t i = 0; i < members_.size(); ++i) {
+                if (i) out += ", ";
+                out += jsonQuote(members_[i].first) + ": ";
+                members_[i].second.printOneLine(out);
+            }
+            out += "}";
+            return;
+    }
+}
+
 void JsonOut::print(std::string& out, int indent) const {
+    if (oneLine_) {
+        printOneLine(out);
+        return;
+    }
     const std::string inner(static_cast<std::size_t>(indent + 2), ' ');
     const std::string closing(static_cast<std::size_t>(indent), ' ');
     switch (kind_) {

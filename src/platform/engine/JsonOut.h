@@ -35,6 +35,12 @@ class JsonOut {
     // Objects: puts a member at `index` (0 first).
     JsonOut& insert(std::size_t index, std::string key, JsonOut value);
     std::size_t size() const { return kind_ == Kind::Object ? members_.size() : items_.size(); }
+    // Printed on one line however long ("{"frame": 6, "keys": [["W", 3]]}"): long lists of small
+    // records stay one record a line.
+    JsonOut& oneLine() {
+        oneLine_ = true;
+        return *this;
+    }
 
     std::string text() const;
 
@@ -43,7 +49,10 @@ class JsonOut {
     void print(std::string& out, int indent) const;
     bool shortLine() const;
 
+    void printOneLine(std::string& out) const;
+
     Kind kind_ = Kind::Null;
+    bool oneLine_ = false;
     std::string scalar_;  // the JSON text of a scalar
     std::vector<JsonOut> items_;
     std::vector<std::pair<std::string, JsonOut>> members_;

@@ -134,7 +134,11 @@ void setTemplateFolder(Engine& engine, const std::string& folder) {
 SceneSource sceneFromFile(const std::string& path) {
     std::string name = std::filesystem::path(path).filename().string();
     if (name.ends_with(".json")) name.resize(name.size() - 5);
-    return sceneSource(std::move(name), path, path);
+    SceneSource s = sceneSource(std::move(name), path, path);
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    s.file = ec ? path : absolute.lexically_normal().string();
+    return s;
 }
 
 SceneSource sceneFromText(const std::string& name, std::string text, const std::string& label) {

@@ -478,6 +478,10 @@ std::int32_t Store::getInt(std::string_view key) const {
     return it == values_.end() ? 0 : it->second;
 }
 
+std::map<std::string, std::int32_t> Store::entries() const {
+    return {values_.begin(), values_.end()};
+}
+
 bool Store::hasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }

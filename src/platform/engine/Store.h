@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ class Store {
     std::int32_t getInt(std::string_view key) const;
     bool hasKey(std::string_view key) const;
     std::size_t size() const { return values_.size(); }
+    // Every stored value, in key order.
+    std::map<std::string, std::int32_t> entries() const;
 
     void setInt(std::string_view key, std::int32_t value);
     void deleteKey(std::string_view key);

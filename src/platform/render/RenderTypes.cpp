@@ -5,6 +5,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 
@@ -18,6 +19,7 @@ void registerRenderTypes() {
     r.addEnum<CameraClearFlags>("CameraClearFlags",
                                 {{"Skybox", 0}, {"SolidColor", 1}, {"Depth", 2}, {"Nothing", 3}});
     r.addEnum<LightType>("LightType", {{"Directional", 0}, {"Point", 1}});
+    r.addEnum<WindowMode>("WindowMode", {{"Windowed", 0}, {"Borderless", 1}, {"Fullscreen", 2}});
     r.add<MeshRenderer>("MeshRenderer");
     r.add<SpriteRenderer>("SpriteRenderer");
     r.add<Camera>("Camera");

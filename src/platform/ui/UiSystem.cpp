@@ -1,5 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
+#include "platform/ui/BackKey.h"
+
 namespace cb {
 
 namespace {
@@ -39,6 +41,7 @@ void UiSystem::up(int id, float x, float y) {
 }
 
 Selectable* UiSystem::tap(float x, float y) {
+    if (tapWatcher_) tapWatcher_(x, y);
     Selectable* s = uiHitTest(engine(), x, y);
     if (!s) return nullptr;
     Ref<Selectable> keep(s);
@@ -49,6 +52,7 @@ Selectable* UiSystem::tap(float x, float y) {
 
 void UiSystem::lateFrame() {
     const Input& in = engine().input();
+    if (in.down(Key::Escape)) BackKey::pressBack(engine());
     const float px = in.pointerX(), py = in.pointerY();
     if (in.down(Key::Mouse0))
         down(kMouse, px, py);

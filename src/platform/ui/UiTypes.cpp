@@ -1,5 +1,6 @@
 #include "platform/ui/UiTypes.h"
 
+#include "platform/ui/BackKey.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace cb {
 
@@ -38,6 +40,8 @@ void registerUiTypes() {
     r.add<Button>("Button");
     r.add<Slider>("Slider");
     r.add<Scrollbar>("Scrollbar");
+    r.add<Toggle>("Toggle");
+    r.add<BackKey>("BackKey");
 
     Assets::addLoader(typeid(Font), loadFontAsset);
 }

@@ -217,15 +217,55 @@ TEST_F(Sound, TheGlobalPauseHoldsEverySourceAcrossItsLength) {
     EXPECT_EQ(audio->voiceCount(), 0u);
 }
 
-TEST_F(Sound, LosingFocusPausesLikeTheGlobalPause) {
+TEST_F(Sound, LosingFocusPausesLikeTheGlobalPauseUnlessThePlayerWantsSoundThen) {
     source->play();
-    audio->setFocusPaused(true);
+    audio->setFocused(false);
     seconds(1);
     EXPECT_TRUE(source->isPlaying());
     EXPECT_TRUE(device.rbegin()->second.paused);
-    audio->setFocusPaused(false);
+    audio->setFocused(true);
     engine.frame(1.0 / 60);
     EXPECT_FALSE(device.rbegin()->second.paused);
+
+    // Sound without the focus, as the player chose; the background quiets it all the same.
+    audio->setMuteWithoutFocus(false);
+    audio->setFocused(false);
+    engine.frame(1.0 / 60);
+    EXPECT_FALSE(device.rbegin()->second.paused);
+    audio->setInBackground(true);
+    engine.frame(1.0 / 60);
+    EXPECT_TRUE(device.rbegin()->second.paused);
+    audio->setInBackground(false);
+    engine.frame(1.0 / 60);
+    EXPECT_FALSE(device.rbegin()->second.paused);
+}
+
+TEST_F(Sound, MusicAndEffectsFollowTheirOwnVolumes) {
+    Object* radio = engine.createObject("Radio");
+    auto* music = radio->addComponent<AudioSource>();
+    music->playOnAwake = false;
+    music->clip.ptr = AudioClip::make("sounds/theme.ogg", 60);
+    music->group = AudioGroup::Music;
+    music->volume = 0.8f;
+    music->play();
+    source->play();
+    source->playOneShot(clip, 0.5f);
+    // Device voices in order: the music, the effect, its one-shot.
+    audio->setGroupVolume(AudioGroup::Music, 0.25f);
+    EXPECT_NEAR(device[1].volume, 0.2f, 1e-6) << "a playing voice follows at once";
+    EXPECT_NEAR(device[2].volume, 1, 1e-6);
+    audio->setGroupVolume(AudioGroup::Effects, 0.5f);
+    EXPECT_NEAR(device[2].volume, 0.5f, 1e-6);
+    EXPECT_NEAR(device[3].volume, 0.25f, 1e-6);
+    EXPECT_NEAR(device[1].volume, 0.2f, 1e-6);
+    // Sounds started later start at their group's volume; out-of-range asks are held to 0..1.
+    AudioSource::playClipAtPoint(engine, clip, {0, 0, 0});
+    EXPECT_NEAR(device[4].volume, 0.5f, 1e-6);
+    audio->setGroupVolume(AudioGroup::Music, 7);
+    EXPECT_FLOAT_EQ(audio->groupVolume(AudioGroup::Music), 1);
+    audio->setGroupVolume(AudioGroup::Music, -1);
+    EXPECT_FLOAT_EQ(audio->groupVolume(AudioGroup::Music), 0);
+    EXPECT_NEAR(device[1].volume, 0, 1e-6);
 }
 
 TEST_F(Sound, SpatialSoundsFadeWithDistanceFromTheListener) {

@@ -233,13 +233,13 @@ TEST_F(PlayerTest, ButtonsFireAimCrouchJumpSwitchWeaponsAndPause) {
         EXPECT_EQ(motor->currentWeapon, s.slot);
     }
 
-    // Escape presses the pause button.
+    // P presses the pause button (Escape is the menus' back key).
     Object* pauseObject = engine->createObject("Pause");
     auto* probe = pauseObject->addComponent<PauseProbe>();
     auto* button = pauseObject->addComponent<Button>();
     button->onClick.push_back({pauseObject, "PauseProbe", "Pause", {}});
     player->pauseButton = button;
-    in().press(Key::Escape);
+    in().press(Key::P);
     frames(3);
     EXPECT_EQ(probe->pauses, 1);
 }

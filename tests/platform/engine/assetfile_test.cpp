@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
 #include <map>
 
 #include "platform/engine/Engine.h"
@@ -199,6 +200,72 @@ TEST_F(AssetFiles, SceneFilesTakeMapsListFormRecordsAndRequiredFields) {
         EXPECT_FALSE(engine.loadSceneNow(sceneFromText("T", text, "rig.json"))) << c.fields;
         EXPECT_EQ(engine.sceneLoadError(), c.error);
     }
+}
+
+// Settings and replays are written through the same tables they are read with: what is written reads
+// back to the same values, floats to the bit, and writing that again gives the same text.
+TEST_F(AssetFiles, WrittenFilesReadBackToTheSameValues) {
+    Kit kit;
+    kit.on = true;
+    kit.count = -2147483647 - 1;
+    kit.speed = 0.1f;
+    kit.label = "a \"quoted\"\nline\twith\x01 and \u00e9";
+    kit.offset = {FLT_MAX, -FLT_MIN, 1e-30f};
+    kit.tint = {0.2f, 0.4f, 0.6f, 0.8f};
+    kit.shade = Shade::Light;
+    kit.key = Key::JoystickButton7;
+    kit.mask.bits = 0x80000001u;
+    kit.parts = {{"lid", 2}, {"box", 1}};
+    kit.slots = {1.5f, 0, -3};
+    kit.weights = {{"base", 1}, {"heavy", 16777217.0f}};
+    kit.points = {{0.3f, -0.7f}};
+    kit.tone.path = "sounds/hum.wav";
+    kit.extra = Value::of(2.0f);
+    const std::string text = writeAssetFile(kit);
+    std::string error;
+    auto back = readAssetFile<Kit>(text, &error, &assets);
+    ASSERT_TRUE(back) << error << "\n" << text;
+    EXPECT_EQ(back->count, kit.count);
+    EXPECT_EQ(back->speed, kit.speed);
+    EXPECT_EQ(back->label, kit.label);
+    EXPECT_EQ(back->offset, kit.offset);
+    EXPECT_EQ(back->tint.a, kit.tint.a);
+    EXPECT_EQ(back->shade, Shade::Light);
+    EXPECT_EQ(back->key, Key::JoystickButton7);
+    EXPECT_EQ(back->mask.bits, kit.mask.bits);
+    ASSERT_EQ(back->parts.size(), 2u);
+    EXPECT_EQ(back->parts[0].hp, 2);
+    EXPECT_EQ(back->slots, kit.slots);
+    EXPECT_EQ(back->weights, kit.weights);
+    EXPECT_EQ(back->points[0].y, -0.7f);
+    EXPECT_EQ(back->tone.path, "sounds/hum.wav");
+    EXPECT_EQ(back->extra.kind, Value::Kind::Float) << "2.0 stays a number with a point";
+    EXPECT_EQ(writeAssetFile(*back), text);
+    // A text that starts like a reference stays a text.
+    kit.extra = Value::of(std::string("#door"));
+    back = readAssetFile<Kit>(writeAssetFile(kit), &error, &assets);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->extra.kind, Value::Kind::String);
+    EXPECT_EQ(back->extra.s, "#door");
+}
+
+TEST_F(AssetFiles, ALeanFileLeavesOutWhatAFreshRecordHas) {
+    EXPECT_EQ(writeAssetFileLean(Kit{}), "{}\n");
+    Kit kit;
+    kit.count = 5;
+    kit.parts = {{"lid", 1}, {"box", 3}};
+    kit.points = {{1, 2}};
+    // Entries of lists are written against a fresh entry, one record a line when asked.
+    EXPECT_EQ(writeAssetFileLean(kit, true),
+              "{\n  \"count\": 5,\n  \"parts\": [\n    {\"name\": \"lid\"},\n    {\"name\": \"box\", \"hp\": "
+              "3}\n  ],\n"
+              "  \"points\": [\n    [1, 2]\n  ]\n}\n");
+    std::string error;
+    auto back = readAssetFile<Kit>(writeAssetFileLean(kit), &error, &assets);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->parts[0].hp, 1);
+    EXPECT_EQ(back->slots, (std::array<float, 3>{9, 9, 9}));
+    EXPECT_EQ(back->weights.at("base"), 1);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Store.h"
 
 using namespace cb;
 
@@ -156,4 +159,98 @@ TEST(Log, MarksSurviveTrimming) {
     EXPECT_LE(Log::lines().size(), 10u);
     EXPECT_EQ(Log::since(Log::written()).size(), 0u);
     Log::setCapacity(200000);
+}
+
+// What a replay keeps of a frame is everything the frame's queries read, and putting it back gives the
+// same answers.
+TEST(Input, AFrameTakenWholeIsPutBackWhole) {
+    Input in;
+    in.keyEvent(Key::W, true);
+    in.press(Key::Mouse0);
+    in.pointerMoved(100, 200);
+    in.pointerDelta(3, -4);
+    in.scrolled(1);
+    in.setTouches({Touch{0, 5, 6, Touch::Phase::Began}});
+    in.setAxis("Look X", 0.5f);
+    in.setControllerCount(1);
+    in.appEvent(AppEvent::FocusLost);
+    in.beginFrame();
+    const Input::Frame taken = in.frame();
+    EXPECT_EQ(taken.events, std::vector<AppEvent>{AppEvent::FocusLost});
+
+    Input other;
+    other.keyEvent(Key::S, true);
+    other.setAxis("Vertical", 1);
+    other.beginFrame();
+    other.setFrame(taken);
+    EXPECT_FALSE(other.held(Key::S)) << "what the devices gave is replaced, not added to";
+    EXPECT_EQ(other.deviceAxis("Vertical"), 0);
+    EXPECT_TRUE(other.held(Key::W) && other.down(Key::W));
+    EXPECT_TRUE(other.down(Key::Mouse0));
+    EXPECT_EQ(other.pointerX(), 100);
+    EXPECT_EQ(other.pointerDeltaY(), -4);
+    EXPECT_EQ(other.scrollDelta(), 1);
+    EXPECT_EQ(other.touchCount(), 1);
+    EXPECT_EQ(other.deviceAxis("Look X"), 0.5f);
+    EXPECT_EQ(other.deviceAxis("Mouse X"), 0.3f);
+    EXPECT_TRUE(other.controllerConnected());
+    EXPECT_EQ(other.appEvents(), taken.events);
+    other.beginFrame();
+    EXPECT_TRUE(other.appEvents().empty()) << "an application event counts for its frame only";
+}
+
+namespace {
+struct AwayWatcher : Component {
+    std::vector<std::string> heard;
+    std::uint64_t storedWhenHeard = 0;
+    void OnApplicationFocus(bool focus) { note(focus ? "focus" : "no focus"); }
+    void OnApplicationPause(bool paused) { note(paused ? "background" : "foreground"); }
+    void OnControllerLost() { note("pad gone"); }
+    void note(const std::string& what) {
+        heard.push_back(what);
+        storedWhenHeard = engine().store().acknowledged();
+    }
+    static void describe(Type<AwayWatcher>& t) {
+        t.op("OnApplicationFocus", &AwayWatcher::OnApplicationFocus)
+            .op("OnApplicationPause", &AwayWatcher::OnApplicationPause)
+            .op("OnControllerLost", &AwayWatcher::OnControllerLost);
+    }
+};
+}  // namespace
+
+// Focus, background and a pulled pad reach every component that listens, at the start of the frame
+// that reads them; going away makes every stored value durable first.
+TEST(Input, ApplicationEventsReachTheComponentsThatListenAfterTheStoreIsSaved) {
+    Log::setEcho(false);
+    registry().add<AwayWatcher>("AwayWatcher");
+    const auto data = std::filesystem::temp_directory_path() / ("cb_away_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    Engine engine;
+    std::string error;
+    auto store = Store::open(data, &error);
+    ASSERT_TRUE(store) << error;
+    engine.setStore(std::move(store));
+    auto* a = engine.createObject("A")->addComponent<AwayWatcher>();
+    auto* b = engine.createObject("B")->addComponent<AwayWatcher>();
+    engine.createObject("Quiet");
+    engine.frame(1.0 / 60);
+
+    engine.store().setInt("CurrentMission", 3);
+    engine.input().appEvent(AppEvent::FocusLost);
+    engine.input().appEvent(AppEvent::EnteredBackground);
+    EXPECT_TRUE(a->heard.empty()) << "nothing before the frame reads it";
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(a->heard, (std::vector<std::string>{"no focus", "background"}));
+    EXPECT_EQ(b->heard, a->heard);
+    EXPECT_EQ(a->storedWhenHeard, engine.store().queued()) << "the write was on disk before the game heard";
+    engine.input().appEvent(AppEvent::EnteredForeground);
+    engine.input().appEvent(AppEvent::FocusGained);
+    engine.input().appEvent(AppEvent::ControllerLost);
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(a->heard,
+              (std::vector<std::string>{"no focus", "background", "foreground", "focus", "pad gone"}));
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(a->heard.size(), 5u) << "each is heard once";
+    engine.setStore(nullptr);
+    std::filesystem::remove_all(data);
 }

@@ -3,9 +3,11 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/BackKey.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiSystem.h"
 
@@ -255,6 +257,65 @@ TEST_F(Ui, TapHitsWhatARealTapWould) {
     below->interactable = false;
     EXPECT_EQ(ui->tap(50, 50), nullptr);
     EXPECT_EQ(recorder->hits, 1);
+}
+
+TEST_F(Ui, AToggleTurnsOnAClickShowsItsGraphicAndSaysWhenItChanged) {
+    Object* box = uiBox(canvasObject, "Toggle", 0, 0, 80, 40);
+    box->addComponent<Image>();
+    auto* toggle = box->addComponent<Toggle>();
+    Object* check = uiBox(box, "Check", 4, 4, 72, 32);
+    toggle->graphic = check;
+    toggle->onValueChanged.push_back({target, "PresentationRecorder", "Hit", {}});
+    engine.frame(1.0 / 60);
+    EXPECT_FALSE(check->activeSelf()) << "off, the graphic is hidden";
+    click(40, 20, 40, 20);
+    EXPECT_TRUE(toggle->isOn);
+    EXPECT_TRUE(check->activeSelf());
+    EXPECT_EQ(recorder->hits, 1);
+    // A press on the graphic is the toggle's too; a release elsewhere is no click.
+    click(40, 20, 40, 20);
+    EXPECT_FALSE(toggle->isOn);
+    click(40, 20, 300, 300);
+    EXPECT_FALSE(toggle->isOn);
+    toggle->setIsOn(false);
+    EXPECT_EQ(recorder->hits, 2) << "setting what it already is says nothing";
+    toggle->interactable = false;
+    click(40, 20, 40, 20);
+    EXPECT_FALSE(toggle->isOn);
+}
+
+TEST_F(Ui, TheBackKeyPressesTheButtonOfTheOpenPanelHighestInOrder) {
+    Button* pause = uiButton(canvasObject, "Pause", 0, 0, 50, 50, target);
+    pause->object().addComponent<BackKey>()->button = pause;
+    Object* panel = uiBox(canvasObject, "Panel", 0, 0, 800, 600);
+    panel->setActive(false);
+    auto* resume = uiButton(panel, "Resume", 100, 100, 100, 50, target);
+    resume->onClick[0].op = "HitWith";
+    resume->onClick[0].arg = Value::of(2);
+    auto* back = panel->addComponent<BackKey>();
+    back->button = resume;
+    back->order = 1;
+    auto escape = [&] {
+        engine.input().press(Key::Escape);
+        engine.frame(1.0 / 60);
+        engine.frame(1.0 / 60);
+    };
+    escape();
+    EXPECT_EQ(recorder->hits, 1) << "only the pause button's is live";
+    EXPECT_EQ(recorder->last, 0);
+    panel->setActive(true);
+    escape();
+    EXPECT_EQ(recorder->hits, 2);
+    EXPECT_EQ(recorder->last, 2) << "the open panel's, higher in order";
+    EXPECT_EQ(BackKey::top(engine), back);
+    resume->interactable = false;
+    escape();
+    EXPECT_EQ(recorder->hits, 2) << "a button that cannot be pressed takes it and does nothing";
+    panel->setActive(false);
+    pause->object().setActive(false);
+    EXPECT_EQ(BackKey::top(engine), nullptr);
+    escape();
+    EXPECT_EQ(recorder->hits, 2);
 }
 
 TEST_F(Ui, ASliderFollowsTheDragAndMovesItsFillAndHandle) {
