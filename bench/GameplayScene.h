@@ -23,6 +23,7 @@
 #include "platform/audio/AudioTypes.h"
 #include "platform/character/AIController.h"
 #include "platform/character/CharacterHealth.h"
+#include "platform/character/HitScanGun.h"
 #include "platform/engine/Binding.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneFile.h"
@@ -145,6 +146,13 @@ class GameplayScene {
                     health->health = health->maxHealth = 1e9f;
             }
         }
+    }
+
+    // Rounds fired by every gun in the scene so far.
+    long long shotsFired() {
+        long long n = 0;
+        for (cb::HitScanGun* gun : engine.findObjectsOfType<cb::HitScanGun>(true)) n += gun->shotsFired();
+        return n;
     }
 
     int aware() {

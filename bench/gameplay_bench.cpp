@@ -24,6 +24,7 @@
 #include "GameplayScene.h"
 #include "app/Options.h"
 #include "app/Subsystems.h"
+#include "combat/DamageManager.h"
 
 using namespace cb;
 
@@ -37,6 +38,7 @@ struct Row {
     std::string name;
     double medianMs = 0, p99Ms = 0, worstMs = 0, physicsShare = 0;
     int soldiers = 0, aware = 0, objects = 0, switchedOff = 0;
+    long long shots = 0, playerDamage = 0;
 };
 std::vector<Row> gRows;
 
@@ -77,15 +79,22 @@ void run(benchmark::State& state, Case which, const char* name) {
         scene->keepPlayerAlive();
         scene->run(0.5);  // aims settle, the copies' first frames pass
         if (which == Case::Floor) row.switchedOff = scene->switchOffGame();
+        const long long shotsBefore = scene->shotsFired();
+        const long long poolBefore = DamageManager::plHP;
         state.ResumeTiming();
         playFrames(scene->engine, gFrames, times, total, physics);
         state.PauseTiming();
         row.soldiers = static_cast<int>(scene->engine.findObjectsOfType<AIController>(true).size());
         row.aware = scene->aware();
+        row.shots += scene->shotsFired() - shotsBefore;
+        row.playerDamage += poolBefore - DamageManager::plHP;
         row.objects = static_cast<int>(scene->engine.objects().size());
         scene.reset();
         state.ResumeTiming();
     }
+    // Per run of the timed frames.
+    row.shots /= static_cast<long long>(state.iterations());
+    row.playerDamage /= static_cast<long long>(state.iterations());
     std::sort(times.begin(), times.end());
     row.medianMs = times[times.size() / 2] * 1e3;
     row.p99Ms = times[times.size() * 99 / 100] * 1e3;
@@ -98,6 +107,8 @@ void run(benchmark::State& state, Case which, const char* name) {
     state.counters["soldiers"] = row.soldiers;
     state.counters["aware"] = row.aware;
     state.counters["objects"] = row.objects;
+    state.counters["shots"] = static_cast<double>(row.shots);
+    state.counters["player_damage"] = static_cast<double>(row.playerDamage);
     gRows.push_back(row);
 }
 
@@ -110,9 +121,10 @@ class Summary : public benchmark::ConsoleReporter {
         for (const Row& r : gRows) {
             std::printf(
                 "%-22s median %.3f ms, 99%% within %.3f ms, worst %.3f ms; physics step %.0f%%; %d soldiers, "
-                "%d aware, %d objects%s (goal: at most 1 ms)\n",
+                "%d aware, %lld shots and %lld damage to the player per run, %d objects%s (goal: at most 1 "
+                "ms)\n",
                 r.name.c_str(), r.medianMs, r.p99Ms, r.worstMs, r.physicsShare * 100, r.soldiers, r.aware,
-                r.objects,
+                r.shots, r.playerDamage, r.objects,
                 r.switchedOff ? (", " + std::to_string(r.switchedOff) + " game components off").c_str() : "");
         }
     }
