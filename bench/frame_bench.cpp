@@ -1,7 +1,9 @@
 // Frame cost of drawing with the software OpenGL here (SDL's offscreen driver, Mesa llvmpipe):
 // primitives in front of the camera plus UI widgets, one whole engine frame each, waiting for the
-// renderer to finish; on OpenGL 3.3, on OpenGL ES 3.0, and with the inspector open over the scene. Counters
-// give the draw calls, 3D and UI, so their growth with count shows.
+// renderer to finish; on OpenGL 3.3, on OpenGL ES 3.0, and with the inspector open over the scene; with
+// the plain look (the sky, no shadows or fog) and with the game's (the sun's soft shadows in two
+// cascades, fog). Counters give the draw calls, 3D, into the shadow map and UI, so their growth with
+// count shows.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -36,7 +39,7 @@ void setUp() {
     registerUiTypes();
 }
 
-void buildWorld(Engine& e, int primitives) {
+void buildWorld(Engine& e, int primitives, bool look) {
     Object* cam = e.createObject("Camera");
     cam->setTag("MainCamera");
     cam->setPosition({0, 12, -30});
@@ -44,7 +47,15 @@ void buildWorld(Engine& e, int primitives) {
     cam->addComponent<Camera>();
     Object* sun = e.createObject("Sun");
     sun->setEulerAngles({50, -30, 0});
-    sun->addComponent<Light>();
+    auto* light = sun->addComponent<Light>();
+    if (look) {
+        // As the gameplay scene has it.
+        light->shadows = LightShadows::Soft;
+        auto* settings = e.createObject("Lighting")->addComponent<RenderSettings>();
+        settings->fog = true;
+        settings->fogDensity = 0.008f;
+        settings->shadowDistance = 45;
+    }
     Object* floor = e.createObject("Floor");
     floor->setLocalScale({8, 1, 8});
     auto* fr = floor->addComponent<MeshRenderer>();
@@ -134,6 +145,7 @@ void BM_Frame(benchmark::State& state) {
     o.audio = false;
     o.vsync = false;
     // Third argument: 1 for an OpenGL ES 3.0 context, 2 for OpenGL 3.3 with the inspector open over it.
+    // Fourth: 1 for the game's look, shadows and fog.
     o.gles = state.range(2) == 1;
     o.inspector = state.range(2) == 2;
     std::string error;
@@ -142,7 +154,7 @@ void BM_Frame(benchmark::State& state) {
         state.SkipWithError(("no window: " + error).c_str());
         return;
     }
-    buildWorld(engine, primitives);
+    buildWorld(engine, primitives, state.range(3) == 1);
     buildUi(engine, widgets);
     for (int i = 0; i < 3; ++i) engine.frame(1.0 / 60);  // upload meshes, textures and glyphs
     window->finishDrawing();
@@ -152,6 +164,8 @@ void BM_Frame(benchmark::State& state) {
     }
     const RenderStats s = window->stats();
     state.counters["draw_calls"] = s.drawCalls;
+    state.counters["shadow_draw_calls"] = s.shadowDrawCalls;
+    state.counters["shadow_casters"] = s.shadowCasters;
     state.counters["ui_draw_calls"] = s.uiDrawCalls;
     state.counters["meshes"] = s.instances;
     state.counters["culled"] = s.culled;
@@ -159,18 +173,24 @@ void BM_Frame(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(s.triangles);
 }
 BENCHMARK(BM_Frame)
-    ->ArgNames({"primitives", "widgets", "context"})
-    ->Args({0, 0, 0})
-    ->Args({500, 200, 0})
-    ->Args({1000, 200, 0})
-    ->Args({2000, 0, 0})
-    ->Args({2000, 200, 0})
-    ->Args({4000, 200, 0})
-    ->Args({2000, 400, 0})
-    ->Args({2000, 200, 1})
-    ->Args({4000, 200, 1})
-    ->Args({2000, 200, 2})
-    ->Args({4000, 200, 2})
+    ->ArgNames({"primitives", "widgets", "context", "look"})
+    ->Args({0, 0, 0, 0})
+    ->Args({500, 200, 0, 0})
+    ->Args({1000, 200, 0, 0})
+    ->Args({2000, 0, 0, 0})
+    ->Args({2000, 200, 0, 0})
+    ->Args({4000, 200, 0, 0})
+    ->Args({2000, 400, 0, 0})
+    ->Args({2000, 200, 1, 0})
+    ->Args({4000, 200, 1, 0})
+    ->Args({2000, 200, 2, 0})
+    ->Args({4000, 200, 2, 0})
+    ->Args({0, 0, 0, 1})
+    ->Args({500, 200, 0, 1})
+    ->Args({2000, 200, 0, 1})
+    ->Args({4000, 200, 0, 1})
+    ->Args({2000, 200, 1, 1})
+    ->Args({4000, 200, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/Desktop.h"
 #include "app/FirstScene.h"
 #include "app/Options.h"
@@ -106,6 +107,22 @@ int runGame(int argc, char** argv) {
     cli.add_option("--config-dir", o.configDir,
                    "Folder of the player's settings (default $XDG_CONFIG_HOME/cellblock)");
     cli.add_option("--assets", o.assetDir, "Folder of the game's data (scenes, templates, sounds)");
+    CLI::Option* autoplay =
+        cli.add_flag("--autoplay", o.autoplay,
+                     "The bot plays headless, through input, from the first scene; exit 0 when the mission's "
+                     "success dialog opens, 1 when it gives up");
+    cli.add_option(
+           "--mission", o.mission,
+           "With --autoplay: the mission to win (0-4); the ones the mission list keeps locked are won "
+           "first")
+        ->check(CLI::Range(0, 4))
+        ->needs(autoplay);
+    cli.add_flag("--autoplay-chain", o.autoplayChain,
+                 "With --autoplay: go on through the next-mission button after every success, to the last")
+        ->needs(autoplay);
+    cli.add_flag("--profile", o.profile,
+                 "With --autoplay: print how long the frames took in wall time, the engine's and the bot's")
+        ->needs(autoplay);
     cli.add_option("--ads", o.ads, "How the ad networks answer: fill (default), nofill or offline")
         ->check(CLI::IsMember({"fill", "nofill", "offline"}));
     cli.add_flag("--windowed", o.windowed, "Open in a window");
@@ -130,7 +147,11 @@ int runGame(int argc, char** argv) {
         return 2;
     }
     o.seedGiven = cli.count("--seed") > 0;
-    if (!o.scenario.empty()) o.headless = true;
+    if (o.autoplay && !o.scenario.empty()) {
+        std::cerr << "cellblock: --autoplay and --scenario do not go together (see --help)\n";
+        return 2;
+    }
+    if (!o.scenario.empty() || o.autoplay) o.headless = true;
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
     if (o.configDir.empty()) o.configDir = defaultConfigDir();
     if (o.assetDir.empty()) o.assetDir = defaultAssetDir();
@@ -180,6 +201,8 @@ int runGame(int argc, char** argv) {
     if (!o.scenario.empty()) {
         // The console tells the recorder of its scene load.
         status = runScenario(engine, o.scenario);
+    } else if (o.autoplay) {
+        status = loadFirstScene(engine, o.scene) ? runAutoplay(engine, o) : 2;
     } else {
         if (recorder) recorder->beforeFirstScene();
         const bool loaded = loadFirstScene(engine, o.scene);

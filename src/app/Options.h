@@ -20,6 +20,13 @@ struct Options {
     std::string configDir;
     std::string assetDir;
     std::string ads = "fill";  // how the simulated ad networks answer: fill, nofill or offline
+    // The autoplay bot: plays headless through input; `mission` to win (-1: the first that comes), and
+    // whether to go on through every next mission.
+    bool autoplay = false;
+    int mission = -1;
+    bool autoplayChain = false;
+    // With the bot: print how the wall time of the frames went (the engine's frame, the bot's look).
+    bool profile = false;
     // Desktop.
     bool windowed = false, fullscreen = false;
     std::string size;

@@ -3,6 +3,7 @@
 
 #include "app/Scenario.h"
 #include "app/ScenarioAds.h"
+#include "app/ScenarioAutoplay.h"
 #include "app/ScenarioInput.h"
 #include "app/ScenarioNavigation.h"
 #include "app/ScenarioPresentation.h"
@@ -356,6 +357,7 @@ void registerSteps() {
     addInputSteps();
     addNavigationSteps();
     addAdsSteps();
+    addAutoplaySteps();
 }
 
 }  // namespace cb::scenario

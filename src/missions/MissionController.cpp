@@ -1,10 +1,13 @@
 #include "missions/MissionController.h"
 
+#include <numeric>
+
 #include "ads/MyAdsManager.h"
 #include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
 #include "core/MissionIndex.h"
 #include "core/StoreKeys.h"
+#include "missions/PlayOrder.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Store.h"
@@ -30,7 +33,8 @@ void MissionController::describe(Type<MissionController>& t) {
         .op("selectlevelIntro", &MissionController::selectlevelIntro)
         .op("selectlevel", &MissionController::selectlevel)
         .op("musicBtnOn", &MissionController::musicBtnOn)
-        .op("musicBtnOff", &MissionController::musicBtnOff);
+        .op("musicBtnOff", &MissionController::musicBtnOff)
+        .authored(&MissionController::putBackAsAuthored);
 }
 
 template <class T>
@@ -63,32 +67,42 @@ void MissionController::onCreate() {
         Player = c;
     }
 
-    bringIntoPlayOrder(EnemyinLevels, true);
-    bringIntoPlayOrder(IntroLevels, false);
-    bringIntoPlayOrder(Levels, false);
+    bringIntoPlayOrder(EnemyinLevels, true, authoredEnemies_);
+    bringIntoPlayOrder(IntroLevels, false, authoredIntros_);
+    bringIntoPlayOrder(Levels, false, authoredLevels_);
+}
+
+void MissionController::putBackAsAuthored() {
+    EnemyinLevels = backToAuthored(EnemyinLevels, authoredEnemies_.from, authoredEnemies_.entries);
+    IntroLevels = backToAuthored(IntroLevels, authoredIntros_.from, authoredIntros_.entries);
+    Levels = backToAuthored(Levels, authoredLevels_.from, authoredLevels_.entries);
 }
 
 template <class T>
-void MissionController::bringIntoPlayOrder(std::vector<T>& list, bool logSteps) {
+void MissionController::bringIntoPlayOrder(std::vector<T>& list, bool logSteps, Authored<T>& authored) {
     const ObjectiveHandler* mh = MH.get();
     if (!mh) {
         Log::warning(
             "MissionController: no mission handler in MH; the per-mission lists keep their authored order");
         return;
     }
-    const std::vector<T> authored = list;
+    authored.entries = list;
+    // Until an entry is taken from elsewhere it keeps its own place.
+    authored.from.resize(list.size());
+    std::iota(authored.from.begin(), authored.from.end(), 0);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::int32_t from = i < mh->LevelsOrder.size() ? mh->LevelsOrder[i] : -1;
         if (logSteps) {
             Log::info("enemy lenth" + std::to_string(list.size()));
             Log::info("orders levels" + std::to_string(from));
         }
-        if (from < 0 || static_cast<std::size_t>(from) >= authored.size()) {
+        if (from < 0 || static_cast<std::size_t>(from) >= authored.entries.size()) {
             Log::error("MissionController: no authored entry " + std::to_string(from) + " for mission " +
                        std::to_string(i) + "; it keeps its authored place");
             continue;
         }
-        list[i] = authored[static_cast<std::size_t>(from)];
+        list[i] = authored.entries[static_cast<std::size_t>(from)];
+        authored.from[i] = from;
     }
 }
 

@@ -51,10 +51,22 @@ class MissionController : public Component {
     std::string GetMissionText(std::int32_t Mission);
 
   private:
+    // A per-mission list as the file gave it, and where each played entry came from (PlayOrder.h).
     template <class T>
-    void bringIntoPlayOrder(std::vector<T>& list, bool logSteps);
+    struct Authored {
+        std::vector<T> entries;
+        std::vector<std::int32_t> from;
+    };
+
+    template <class T>
+    void bringIntoPlayOrder(std::vector<T>& list, bool logSteps, Authored<T>& authored);
+    // The per-mission lists back in the order of the file, for writing the scene.
+    void putBackAsAuthored();
     template <class T>
     T* entry(std::vector<T>& list, std::int32_t index, const char* listName);
+
+    Authored<Ref<Object>> authoredEnemies_, authoredIntros_;
+    Authored<std::string> authoredLevels_;
 };
 
 }  // namespace cb

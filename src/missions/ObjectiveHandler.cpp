@@ -1,5 +1,6 @@
 #include "missions/ObjectiveHandler.h"
 
+#include <numeric>
 #include <sstream>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "missions/MissionController.h"
 #include "missions/MissionScript.h"
 #include "missions/MissionTuning.h"
+#include "missions/PlayOrder.h"
 #include "missions/PlayerCarry.h"
 #include "platform/character/AIController.h"
 #include "platform/ui/Image.h"
@@ -137,7 +139,8 @@ void ObjectiveHandler::describe(Type<ObjectiveHandler>& t) {
         .op("Resumeenemies", &ObjectiveHandler::Resumeenemies)
         .op("FadingIn", &ObjectiveHandler::FadingIn)
         .op("FadingOut", &ObjectiveHandler::FadingOut)
-        .op("OutOfViewProcess", &ObjectiveHandler::OutOfViewProcess);
+        .op("OutOfViewProcess", &ObjectiveHandler::OutOfViewProcess)
+        .authored(&ObjectiveHandler::putBackAsAuthored);
 }
 
 void ObjectiveHandler::onCreate() {
@@ -147,6 +150,8 @@ void ObjectiveHandler::onCreate() {
 
     AllObjectivesTemp = AllObjectives;
     const std::int32_t count = static_cast<std::int32_t>(AllObjectivesTemp.size());
+    playedFrom_.resize(AllObjectives.size());
+    std::iota(playedFrom_.begin(), playedFrom_.end(), 0);
     for (std::size_t i = 0; i < AllObjectives.size(); ++i) {
         if (i >= LevelsOrder.size()) {
             Log::error("ObjectiveHandler: LevelsOrder has no entry " + std::to_string(i) + "; mission " +
@@ -162,10 +167,18 @@ void ObjectiveHandler::onCreate() {
             continue;
         }
         AllObjectives[i] = AllObjectivesTemp[static_cast<std::size_t>(from)];
+        playedFrom_[i] = from;
     }
 
     currentLevel = GlobalScripts::CurrLevelIndex;
     Log::info("CurrLevelIndex " + std::to_string(currentLevel));
+}
+
+void ObjectiveHandler::putBackAsAuthored() {
+    if (playedFrom_.empty()) return;
+    AllObjectives = backToAuthored(AllObjectives, playedFrom_, AllObjectivesTemp);
+    // Made from AllObjectives at creation: a file has nothing to say in it.
+    AllObjectivesTemp.clear();
 }
 
 void ObjectiveHandler::onStart() {

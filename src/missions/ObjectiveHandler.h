@@ -74,11 +74,16 @@ class ObjectiveHandler : public Component {
     static void applyLists(const Objective& objective);
 
   private:
+    // The missions back in the order of the file, for writing the scene.
+    void putBackAsAuthored();
     // Whether the first objective has been set up, so a report can count; says so when it has not.
     bool setUp(const char* report) const;
     // A copy of the entry's template at its anchor's place, kept in Instanced; null (with an error line)
     // when the entry has no anchor.
     Object* spawnCopy(AssociatedObject& a, std::size_t entry);
+
+    // Mission i of AllObjectives came from AllObjectivesTemp[playedFrom_[i]] (PlayOrder.h).
+    std::vector<std::int32_t> playedFrom_;
 };
 
 }  // namespace cb

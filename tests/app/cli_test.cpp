@@ -141,6 +141,25 @@ TEST(CommandLine, GlesAndInspectorFlagsReachTheWindow) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(CommandLine, AutoplayArgumentsAreCheckedBeforeAnythingRuns) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--autoplay", "--mission", "5"},  // the game has missions 0 to 4
+        {"--autoplay", "--mission", "-1"},
+        {"--autoplay", "--mission", "two"},
+        {"--mission", "2"},  // only the bot takes a mission
+        {"--autoplay-chain"},
+        {"--autoplay", "--scenario", "some.scenario"},
+    };
+    for (const std::vector<std::string>& args : bad) {
+        std::string line;
+        for (const std::string& a : args) line += a + " ";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run(args), 2) << line;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("cellblock: "), std::string::npos) << line << ": " << err;
+    }
+}
+
 TEST(CommandLine, ADamagedSettingsFileIsSaidOnceAndSetAside) {
     const auto dir = std::filesystem::temp_directory_path() / "cellblock-cli-settings";
     std::filesystem::remove_all(dir);

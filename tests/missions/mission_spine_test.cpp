@@ -1,8 +1,12 @@
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
 
 #include "GameFixture.h"
 #include "core/StoreKeys.h"
+#include "platform/engine/SceneWriter.h"
 
 using namespace cb;
 
@@ -76,6 +80,36 @@ TEST_F(MissionSpine, OrderEntriesThatRepeatOrFallOutsideTheMissions) {
             EXPECT_EQ(countLevel(LogLevel::Error), 0);
         }
     }
+}
+
+// An order that names a mission twice leaves another out of every played list; the scene written from
+// the live objects still gives each list whole, in the order it was authored.
+TEST_F(MissionSpine, AnOrderThatRepeatsAMissionIsWrittenWithEveryMissionAsAuthored) {
+    GameplaySetup setup;
+    setup.missions = 3;
+    setup.order = {1, 1, 0};
+    setup.author = [](Engine&, ObjectiveHandler& h) {
+        h.AllObjectives = {plainMission("A"), plainMission("B"), plainMission("C")};
+    };
+    loadGameplay(setup);
+    ASSERT_EQ(controller().Levels, (std::vector<std::string>{"Statement 1", "Statement 1", "Statement 0"}));
+
+    std::map<std::string, nlohmann::json> written;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+        for (const auto& c : o.value("components", nlohmann::json::array())) written[c["type"]] = c;
+        for (const auto& child : o.value("children", nlohmann::json::array())) walk(child);
+    };
+    const nlohmann::json scene = nlohmann::json::parse(writeScene(engine()).text);
+    for (const auto& o : scene["objects"]) walk(o);
+    const nlohmann::json& mc = written["MissionController"];
+    EXPECT_EQ(mc["Levels"], nlohmann::json({"Statement 0", "Statement 1", "Statement 2"}));
+    ASSERT_EQ(mc["IntroLevels"].size(), 3u);
+    for (int m = 0; m < 3; ++m)
+        EXPECT_EQ(mc["IntroLevels"][m], "#Intro" + std::to_string(m)) << "the writer's id is the name";
+    std::vector<std::string> missions;
+    for (const auto& level : written["ObjectiveHandler"]["AllObjectives"]) missions.push_back(level["Name"]);
+    EXPECT_EQ(missions, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_FALSE(written["ObjectiveHandler"].contains("AllObjectivesTemp")) << "made at creation";
 }
 
 TEST_F(MissionSpine, SelectedLookChoosesTheCharacterModel) {

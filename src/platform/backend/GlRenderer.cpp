@@ -3,14 +3,17 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
+#include "platform/backend/GlPrograms.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/Roster.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -19,76 +22,6 @@ namespace cb {
 namespace {
 
 // Stage sources without a version line: GlProgram puts the context's in front (GlShaders.h).
-const char* kLitVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aModel0;
-layout(location = 4) in vec4 aModel1;
-layout(location = 5) in vec4 aModel2;
-layout(location = 6) in vec4 aModel3;
-layout(location = 7) in vec4 aTint;
-uniform mat4 uViewProj;
-uniform vec4 uUvRect;
-out vec3 vNormal;
-out vec2 vUv;
-out vec3 vWorld;
-out vec4 vTint;
-void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec4 world = model * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(model) * aNormal;
-    vUv = uUvRect.xy + aUv * uUvRect.zw;
-    vTint = aTint;
-    gl_Position = uViewProj * world;
-}
-)";
-
-// The light falling on a surface: ambient, the sun and up to four point lights. A shadow map from
-// the sun would darken the sun's term here.
-const char* kLitLighting = R"(
-uniform vec3 uAmbient;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform int uPointCount;
-uniform vec4 uPointPos[4];
-uniform vec3 uPointColor[4];
-vec3 lightAt(vec3 n, vec3 world) {
-    vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 d = uPointPos[i].xyz - world;
-        float dist = length(d);
-        float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-        light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
-    }
-    return light;
-}
-)";
-
-const char* kLitFragment = R"(
-in vec3 vNormal;
-in vec2 vUv;
-in vec3 vWorld;
-in vec4 vTint;
-uniform sampler2D uMainTex;
-uniform sampler2D uEmissionMap;
-uniform sampler2D uDetail;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform int uUseDetail;
-uniform int uLit;
-out vec4 fragColor;
-void main() {
-    vec4 base = texture(uMainTex, vUv) * uColor * vTint;
-    if (uUseDetail != 0) base.rgb *= texture(uDetail, vUv).rgb * 2.0;
-    vec3 c = base.rgb;
-    if (uLit != 0) c *= lightAt(normalize(vNormal), vWorld);
-    c += uEmission * texture(uEmissionMap, vUv).rgb;
-    fragColor = vec4(c, base.a);
-}
-)";
-
 const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -111,29 +44,6 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-enum LitLoc {
-    kViewProj,
-    kUvRect,
-    kMainTex,
-    kEmissionMap,
-    kDetail,
-    kColor,
-    kEmission,
-    kUseDetail,
-    kLit,
-    kAmbient,
-    kLightDir,
-    kLightColor,
-    kPointCount,
-    kPointPos,
-    kPointColor,
-};
-const GlProgramSource kLitProgram{
-    "lit",
-    {kLitVertex},
-    {kLitLighting, kLitFragment},
-    {"uViewProj", "uUvRect", "uMainTex", "uEmissionMap", "uDetail", "uColor", "uEmission", "uUseDetail",
-     "uLit", "uAmbient", "uLightDir", "uLightColor", "uPointCount", "uPointPos", "uPointColor"}};
 enum UiLoc { kScreen, kTex };
 const GlProgramSource kUiProgram{"ui", {kUiVertex}, {kUiFragment}, {"uScreen", "uTex"}};
 
@@ -168,10 +78,24 @@ float determinant3(const Mat4& m) {
            m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
 }
 
-// The camera's own clear, before anything of it is drawn.
-void clearFor(const Camera& camera) {
+// Authored colours are on the screen's gamma; light adds up in linear light.
+float toLinear(float c) {
+    return std::pow(std::max(c, 0.0f), 2.2f);
+}
+Vec3 linear(Color c, float scale = 1) {
+    return Vec3{toLinear(c.r), toLinear(c.g), toLinear(c.b)} * scale;
+}
+
+// The camera's own clear, before anything of it is drawn. A Skybox camera's sky is drawn after its
+// opaque meshes, where nothing covers it; the clear gives its horizon's colour meanwhile.
+void clearFor(const Camera& camera, const SceneLook& look) {
     switch (camera.clearFlags) {
-        case CameraClearFlags::Skybox:
+        case CameraClearFlags::Skybox: {
+            const Color h = look.horizonColor;
+            glClearColor(h.r, h.g, h.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
         case CameraClearFlags::SolidColor: {
             const Color b = camera.backgroundColor;
             glClearColor(b.r, b.g, b.b, 1);
@@ -202,13 +126,21 @@ GlRenderer::~GlRenderer() {
     if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
     if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (casterBuffer_) glDeleteBuffers(1, &casterBuffer_);
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (noShadow_) glDeleteTextures(1, &noShadow_);
 }
 
 bool GlRenderer::init(GlApi api, std::string* error) {
     api_ = api;
-    if (!lit_.build(api, kLitProgram, error) || !ui_.build(api, kUiProgram, error)) return false;
+    if (!lit_.build(api, litProgram(), error) || !sky_.build(api, skyProgram(), error) ||
+        !shadow_.build(api, shadowProgram(), error) || !ui_.build(api, kUiProgram, error))
+        return false;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
 
     glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &casterBuffer_);
+    glGenVertexArrays(1, &skyVao_);
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
     glGenBuffers(1, &uiIbo_);
@@ -232,6 +164,17 @@ bool GlRenderer::init(GlApi api, std::string* error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // Far away everywhere: what the shadow sampler reads when the sun casts no shadows.
+    const std::uint32_t far = 0xffffffffu;
+    glGenTextures(1, &noShadow_);
+    glBindTexture(GL_TEXTURE_2D, noShadow_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
     quad_ = Mesh::primitive("quad");
     const GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
@@ -261,6 +204,11 @@ GlRenderer::GpuMesh* GlRenderer::gpuMesh(const std::shared_ptr<Mesh>& mesh) {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<void*>(offsetof(MeshVertex, u)));
+        // The tangent and its sign follow each other: one attribute of four.
+        static_assert(offsetof(MeshVertex, tangentSign) == offsetof(MeshVertex, tangent) + 3 * sizeof(float));
+        glEnableVertexAttribArray(8);
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, tangent)));
         for (GLuint a = 3; a <= 7; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
@@ -339,6 +287,28 @@ void GlRenderer::sweep() {
     }
 }
 
+// The brightest directional light, as the shaders take it.
+struct GlRenderer::Sun {
+    const Light* light = nullptr;
+    Vec3 direction{0, -1, 0};  // the way its light goes
+    Vec3 color;                // linear light, times its intensity
+    int taps = 0;              // shadows: 0 none, 1 hard, 2 soft
+
+    static Sun of(const Engine& engine, bool noShadows) {
+        Sun s;
+        for (const Light* l : Roster<Light>::of(engine)) {
+            if (l->lightType == LightType::Directional && (!s.light || l->intensity > s.light->intensity))
+                s.light = l;
+        }
+        if (!s.light) return s;
+        s.direction = s.light->object().forward();
+        s.color = linear(s.light->color, s.light->intensity);
+        if (!noShadows && s.light->shadows != LightShadows::None && s.light->shadowStrength > 0)
+            s.taps = s.light->shadows == LightShadows::Soft ? 2 : 1;
+        return s;
+    }
+};
+
 void GlRenderer::drawFrame(const Engine& engine, int width, int height) {
     stats_ = {};
     if (++frames_ % 600 == 0) sweep();
@@ -350,7 +320,8 @@ void GlRenderer::drawFrame(const Engine& engine, int width, int height) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (Camera* c : cameras) drawCamera(engine, *c, width, height);
+    const Sun sun = Sun::of(engine, shadowsFailed_);
+    for (Camera* c : cameras) drawCamera(engine, *c, sun);
     drawUi(engine, width, height);
 }
 
@@ -366,9 +337,18 @@ struct GlRenderer::Draw {
     Color tint = Color::white();
 };
 
+struct GlRenderer::Caster {
+    const std::shared_ptr<Mesh>* mesh;  // the renderer's, which outlives the frame's drawing
+    bool mirrored;
+    Mat4 model;
+};
+
 // What one camera sees and draws: opaque draws grouped by material, mesh and winding for instancing,
-// then blended ones back to front. The instances of both lists follow each other in that order.
+// then blended ones back to front. The instances of both lists follow each other in that order. With
+// the sun's shadows, what casts into each cascade, grouped by mesh and winding.
 struct GlRenderer::CameraDraws {
+    const Camera& camera;
+    const SceneLook& look;
     Mat4 viewProj;
     Plane planes[6];
     Vec3 eye, forward;
@@ -379,14 +359,53 @@ struct GlRenderer::CameraDraws {
     const Material* boundMaterial = nullptr;
     bool materialBound = false;
 
-    explicit CameraDraws(const Camera& camera)
-        : viewProj(camera.viewProjection()),
-          eye(camera.object().position()),
-          forward(camera.object().forward()) {
+    bool shadows = false;
+    int shadowResolution = 0;
+    ShadowFit fit;
+    std::array<std::vector<Caster>, ShadowFit::kMaxCascades> casters;
+    std::array<float, ShadowFit::kMaxCascades> casterNear{};  // the sun-side end of what casts
+    std::array<Mat4, ShadowFit::kMaxCascades> shadowMatrix;   // world to each cascade's [0, 1] cube
+    std::array<float, ShadowFit::kMaxCascades * 4> shadowBias{};
+
+    CameraDraws(const Camera& cam, const SceneLook& settings)
+        : camera(cam),
+          look(settings),
+          viewProj(cam.viewProjection()),
+          eye(cam.object().position()),
+          forward(cam.object().forward()) {
         frustum(viewProj, planes);
     }
 
-    void addMeshes(const Engine& engine, const Camera& camera) {
+    void planShadows(const Sun& sun, int maxTextureSize) {
+        if (!sun.taps || !(look.shadowDistance > 0)) return;
+        const int count = std::clamp(look.shadowCascades, 1, ShadowFit::kMaxCascades);
+        shadowResolution = std::clamp(look.shadowResolution, 256, std::max(256, maxTextureSize / count));
+        fit = fitShadowCascades(ShadowView::of(camera), sun.direction, look.shadowDistance, count,
+                                shadowResolution);
+        for (int k = 0; k < fit.count; ++k) {
+            const ShadowCascade& c = fit.cascades[static_cast<std::size_t>(k)];
+            casterNear[static_cast<std::size_t>(k)] = c.center.z - c.radius;
+        }
+        shadows = true;
+    }
+
+    // Into every cascade whose square it overlaps and whose receivers it may lie between and the sun.
+    void addCaster(const std::shared_ptr<Mesh>* mesh, const Mat4& model, bool mirrored, Vec3 centre,
+                   float r) {
+        const Vec3 p = fit.lightView.transformPoint(centre);
+        for (int k = 0; k < fit.count; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            const ShadowCascade& c = fit.cascades[i];
+            const float reach = c.radius + r;
+            if (std::fabs(p.x - c.center.x) > reach || std::fabs(p.y - c.center.y) > reach ||
+                p.z - r > c.center.z + c.radius)
+                continue;
+            casters[i].push_back({mesh, mirrored, model});
+            casterNear[i] = std::min(casterNear[i], p.z - r);
+        }
+    }
+
+    void addMeshes(const Engine& engine) {
         for (MeshRenderer* r : Roster<MeshRenderer>::of(engine)) {
             const Object& o = r->object();
             if (!camera.cullingMask.contains(o.layer()) || !r->mesh) continue;
@@ -395,17 +414,19 @@ struct GlRenderer::CameraDraws {
             Draw d;
             d.model = Mat4::trs(o.position(), o.rotation(), scale);
             const float maxScale = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-            if (!sphereVisible(planes, d.model.transformPoint(mesh.boundsCenter),
-                               mesh.boundsRadius * maxScale)) {
+            const Vec3 centre = d.model.transformPoint(mesh.boundsCenter);
+            const float radius = mesh.boundsRadius * maxScale;
+            d.material = r->material.get();
+            d.mirrored = determinant3(d.model) < 0;
+            const bool blend = d.material && d.material->isBlended();
+            if (shadows && !blend) addCaster(&r->mesh.ptr, d.model, d.mirrored, centre, radius);
+            if (!sphereVisible(planes, centre, radius)) {
                 ++culled;
                 continue;
             }
-            d.material = r->material.get();
             d.mesh = r->mesh.ptr;
-            d.mirrored = determinant3(d.model) < 0;
             d.order = order++;
-            const bool transparent = d.material && (d.material->transparent || d.material->color().a < 1);
-            if (transparent) {
+            if (blend) {
                 d.distance = dot(o.position() - eye, forward);
                 blended.push_back(std::move(d));
             } else {
@@ -415,7 +436,7 @@ struct GlRenderer::CameraDraws {
     }
 
     // Sprites are drawn on the shared quad, unlit, among the blended draws.
-    void addSprites(const Engine& engine, const Camera& camera, const std::shared_ptr<Mesh>& quad) {
+    void addSprites(const Engine& engine, const std::shared_ptr<Mesh>& quad) {
         for (SpriteRenderer* s : Roster<SpriteRenderer>::of(engine)) {
             const Object& o = s->object();
             const Sprite* sprite = s->sprite.get();
@@ -456,23 +477,32 @@ struct GlRenderer::CameraDraws {
         });
         std::stable_sort(blended.begin(), blended.end(),
                          [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+        for (std::vector<Caster>& list : casters) {
+            std::sort(list.begin(), list.end(), [](const Caster& a, const Caster& b) {
+                if (a.mesh->get() != b.mesh->get()) return a.mesh->get() < b.mesh->get();
+                return a.mirrored < b.mirrored;
+            });
+        }
     }
 };
 
-void GlRenderer::drawCamera(const Engine& engine, const Camera& camera, int width, int height) {
+void GlRenderer::drawCamera(const Engine& engine, const Camera& camera, const Sun& sun) {
     ++stats_.cameras;
-    clearFor(camera);
-    (void)width;
-    (void)height;
-    CameraDraws draws(camera);
-    draws.addMeshes(engine, camera);
-    draws.addSprites(engine, camera, quad_);
+    CameraDraws draws(camera, RenderSettings::of(engine));
+    if (!shadowsFailed_) draws.planShadows(sun, maxTextureSize_);
+    draws.addMeshes(engine);
+    draws.addSprites(engine, quad_);
     stats_.culled += draws.culled;
     draws.sort();
-    if (!uploadInstances(draws)) return;
-    useLitProgram(engine, draws.viewProj);
-    drawOpaque(draws);
-    drawBlended(draws);
+    drawShadows(draws);
+    clearFor(camera, draws.look);
+    const bool anything = uploadInstances(draws);
+    if (anything) {
+        useLitProgram(engine, draws, sun);
+        drawOpaque(draws);
+    }
+    drawSky(draws, sun);
+    if (anything) drawBlended(draws);
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
 }
@@ -495,49 +525,150 @@ bool GlRenderer::uploadInstances(const CameraDraws& draws) {
     return true;
 }
 
-void GlRenderer::useLitProgram(const Engine& engine, const Mat4& viewProj) {
+// Depths from the sun, cascade by cascade into its tile of the map; runs of one mesh and winding go
+// out as one instanced draw each. Nothing to cast leaves the view unshadowed.
+void GlRenderer::drawShadows(CameraDraws& draws) {
+    if (!draws.shadows) return;
+    casterInstances_.clear();
+    for (const std::vector<Caster>& list : draws.casters) {
+        for (const Caster& c : list) {
+            Instance in;
+            std::memcpy(in.model, c.model.m, sizeof in.model);
+            in.tint[0] = in.tint[1] = in.tint[2] = in.tint[3] = 1;
+            casterInstances_.push_back(in);
+        }
+    }
+    if (casterInstances_.empty()) {
+        draws.shadows = false;
+        return;
+    }
+    if (!shadowMap_.ensure(draws.shadowResolution, draws.fit.count)) {
+        Log::warning("drawing without the sun's shadows: this context cannot draw into a depth texture");
+        shadowsFailed_ = true;
+        draws.shadows = false;
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, casterBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterInstances_.size() * sizeof(Instance)),
+                 casterInstances_.data(), GL_STREAM_DRAW);
+
+    // The map must not stay bound for reading while it is drawn into; some drivers refuse that.
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, noShadow_);
+    shadowMap_.begin();
+    shadow_.use();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    // Surfaces steep to the sun get their depths pushed back the most.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    std::size_t base = 0;
+    // World [-1, 1] cube to texture [0, 1].
+    const Mat4 toUnit = Mat4::translation({0.5f, 0.5f, 0.5f}) * Mat4::scaling({0.5f, 0.5f, 0.5f});
+    for (int k = 0; k < draws.fit.count; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const ShadowCascade& c = draws.fit.cascades[i];
+        const float zFar = c.center.z + c.radius, zNear = draws.casterNear[i] - 0.5f;
+        const Mat4 vp = c.projection(zNear, zFar) * draws.fit.lightView;
+        draws.shadowMatrix[i] = toUnit * vp;
+        draws.shadowBias[i * 4 + 0] = c.texel;
+        draws.shadowBias[i * 4 + 1] = c.texel / (zFar - zNear);
+        shadowMap_.beginCascade(k);
+        glUniformMatrix4fv(shadow_.loc(kShadowViewProj), 1, GL_FALSE, vp.m);
+        const std::vector<Caster>& list = draws.casters[i];
+        for (std::size_t a = 0; a < list.size();) {
+            std::size_t b = a + 1;
+            while (b < list.size() && list[b].mesh->get() == list[a].mesh->get() &&
+                   list[b].mirrored == list[a].mirrored)
+                ++b;
+            if (GpuMesh* g = gpuMesh(*list[a].mesh)) {
+                glBindVertexArray(g->vao);
+                bindInstances(casterBuffer_, base + a);
+                glFrontFace(list[a].mirrored ? GL_CW : GL_CCW);
+                glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+                                        static_cast<GLsizei>(b - a));
+                ++stats_.shadowDrawCalls;
+                stats_.shadowCasters += static_cast<int>(b - a);
+            }
+            a = b;
+        }
+        base += list.size();
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+    shadowMap_.end();
+}
+
+void GlRenderer::useLitProgram(const Engine& engine, const CameraDraws& draws, const Sun& sun) {
+    const SceneLook& look = draws.look;
     lit_.use();
-    glUniformMatrix4fv(lit_.loc(kViewProj), 1, GL_FALSE, viewProj.m);
+    glUniformMatrix4fv(lit_.loc(kViewProj), 1, GL_FALSE, draws.viewProj.m);
     glUniform1i(lit_.loc(kMainTex), 0);
     glUniform1i(lit_.loc(kEmissionMap), 1);
     glUniform1i(lit_.loc(kDetail), 2);
-    const Color amb = RenderSettings::of(engine).ambientLight;
-    glUniform3f(lit_.loc(kAmbient), amb.r, amb.g, amb.b);
-    setLights(engine);
+    glUniform1i(lit_.loc(kBumpMap), 3);
+    glUniform1i(lit_.loc(kShadowMap), 4);
+    const Vec3 sky = linear(look.ambientLight), ground = linear(look.ambientGroundLight);
+    glUniform3f(lit_.loc(kAmbientSky), sky.x, sky.y, sky.z);
+    glUniform3f(lit_.loc(kAmbientGround), ground.x, ground.y, ground.z);
+    glUniform3f(lit_.loc(kEye), draws.eye.x, draws.eye.y, draws.eye.z);
+    const Color fog = look.fogColor;
+    glUniform4f(lit_.loc(kFog), fog.r, fog.g, fog.b, look.fog ? std::max(look.fogDensity, 0.0f) : 0.0f);
+    glUniform1f(lit_.loc(kExposure), std::max(look.exposure, 0.0f));
+    setLights(engine, sun);
+    setShadows(draws, sun);
 }
 
-// The brightest directional light and the first four others.
-void GlRenderer::setLights(const Engine& engine) {
-    const Light* sun = nullptr;
+// The sun and the first four point lights.
+void GlRenderer::setLights(const Engine& engine, const Sun& sun) {
+    glUniform3f(lit_.loc(kLightDir), sun.direction.x, sun.direction.y, sun.direction.z);
+    glUniform3f(lit_.loc(kLightColor), sun.color.x, sun.color.y, sun.color.z);
     std::vector<const Light*> points;
     for (const Light* l : Roster<Light>::of(engine)) {
-        if (l->lightType == LightType::Directional) {
-            if (!sun || l->intensity > sun->intensity) sun = l;
-        } else if (points.size() < 4) {
-            points.push_back(l);
-        }
-    }
-    if (sun) {
-        const Vec3 dir = sun->object().forward();
-        glUniform3f(lit_.loc(kLightDir), dir.x, dir.y, dir.z);
-        glUniform3f(lit_.loc(kLightColor), sun->color.r * sun->intensity, sun->color.g * sun->intensity,
-                    sun->color.b * sun->intensity);
-    } else {
-        glUniform3f(lit_.loc(kLightDir), 0, -1, 0);
-        glUniform3f(lit_.loc(kLightColor), 0, 0, 0);
+        if (l->lightType == LightType::Point && points.size() < 4) points.push_back(l);
     }
     float pointPos[16] = {}, pointColor[12] = {};
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Vec3 p = points[i]->object().position();
         pointPos[i * 4 + 0] = p.x, pointPos[i * 4 + 1] = p.y, pointPos[i * 4 + 2] = p.z;
         pointPos[i * 4 + 3] = std::max(points[i]->range, 1e-3f);
-        const float k = points[i]->intensity;
-        pointColor[i * 3 + 0] = points[i]->color.r * k, pointColor[i * 3 + 1] = points[i]->color.g * k,
-                           pointColor[i * 3 + 2] = points[i]->color.b * k;
+        const Vec3 c = linear(points[i]->color, points[i]->intensity);
+        pointColor[i * 3 + 0] = c.x, pointColor[i * 3 + 1] = c.y, pointColor[i * 3 + 2] = c.z;
     }
     glUniform1i(lit_.loc(kPointCount), static_cast<GLint>(points.size()));
     glUniform4fv(lit_.loc(kPointPos), 4, pointPos);
     glUniform3fv(lit_.loc(kPointColor), 4, pointColor);
+}
+
+void GlRenderer::setShadows(const CameraDraws& draws, const Sun& sun) {
+    glActiveTexture(GL_TEXTURE4);
+    if (!draws.shadows) {
+        glBindTexture(GL_TEXTURE_2D, noShadow_);
+        glUniform1i(lit_.loc(kShadowTaps), 0);
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
+    glUniform1i(lit_.loc(kShadowTaps), sun.taps);
+    float matrices[16 * ShadowFit::kMaxCascades] = {};
+    float bias[4 * ShadowFit::kMaxCascades] = {};
+    for (int k = 0; k < draws.fit.count; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        std::memcpy(&matrices[i * 16], draws.shadowMatrix[i].m, sizeof(float) * 16);
+        // The light's biases are in texels of each cascade.
+        bias[i * 4 + 0] = draws.shadowBias[i * 4 + 0] * sun.light->shadowNormalBias;
+        bias[i * 4 + 1] = draws.shadowBias[i * 4 + 1] * sun.light->shadowBias;
+    }
+    glUniformMatrix4fv(lit_.loc(kShadowMatrix), ShadowFit::kMaxCascades, GL_FALSE, matrices);
+    glUniform4fv(lit_.loc(kShadowBias), ShadowFit::kMaxCascades, bias);
+    const float distance = draws.look.shadowDistance, fade = distance * 0.15f;
+    glUniform4f(lit_.loc(kShadowParams), std::clamp(sun.light->shadowStrength, 0.0f, 1.0f), distance - fade,
+                1 / fade, static_cast<float>(draws.fit.count));
+    glUniform2f(lit_.loc(kShadowTexel), 1.0f / static_cast<float>(shadowMap_.width()),
+                1.0f / static_cast<float>(shadowMap_.resolution()));
 }
 
 // Runs of equal material, mesh and winding go out as one instanced draw each.
@@ -560,18 +691,65 @@ void GlRenderer::drawOpaque(CameraDraws& draws) {
     }
 }
 
-// One draw each, back to front, without writing depth; sprites show both faces.
+// One triangle at the far plane, drawn only where no opaque mesh is in front of it.
+void GlRenderer::drawSky(const CameraDraws& draws, const Sun& sun) {
+    if (draws.camera.clearFlags != CameraClearFlags::Skybox) return;
+    const SceneLook& look = draws.look;
+    sky_.use();
+    const Mat4 inverse = draws.viewProj.inverse();
+    glUniformMatrix4fv(sky_.loc(kSkyInvViewProj), 1, GL_FALSE, inverse.m);
+    glUniform3f(sky_.loc(kSkyTop), look.skyColor.r, look.skyColor.g, look.skyColor.b);
+    glUniform3f(sky_.loc(kSkyHorizon), look.horizonColor.r, look.horizonColor.g, look.horizonColor.b);
+    glUniform3f(sky_.loc(kSkyGround), look.groundColor.r, look.groundColor.g, look.groundColor.b);
+    const Vec3 toSun = -sun.direction;
+    glUniform3f(sky_.loc(kSkySunDir), toSun.x, toSun.y, toSun.z);
+    const float strength = sun.light ? std::clamp(sun.light->intensity, 0.0f, 1.5f) : 0.0f;
+    const Color sc = sun.light ? sun.light->color : Color::black();
+    glUniform3f(sky_.loc(kSkySunColor), sc.r * strength, sc.g * strength, sc.b * strength);
+    const float radius = std::clamp(look.sunSize, 0.0f, 30.0f) * 0.5f * kDeg2Rad;
+    const float edge = std::cos(radius);
+    // Without a sun, a disc no direction reaches.
+    glUniform2f(sky_.loc(kSkySun), sun.light && radius > 0 ? edge : 2.0f, (1 - edge) * 0.3f + 1e-5f);
+    const Color fog = look.fogColor;
+    const float band = look.fog ? std::clamp(look.fogDensity * 20, 0.04f, 0.5f) : 0.0f;
+    glUniform4f(sky_.loc(kSkyFog), fog.r, fog.g, fog.b, band);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+// One draw each, back to front, without writing depth; sprites show both faces. Effects come
+// premultiplied (they cover by their alpha and add their colour), the others blend by their alpha.
 void GlRenderer::drawBlended(CameraDraws& draws) {
     if (draws.blended.empty()) return;
+    lit_.use();
+    draws.materialBound = false;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    int adding = -1;
     for (std::size_t i = 0; i < draws.blended.size(); ++i) {
-        if (draws.blended[i].spriteTexture)
+        const Draw& d = draws.blended[i];
+        const int effect = d.material && d.material->isEffect() ? 1 : 0;
+        if (effect != adding) {
+            adding = effect;
+            if (effect)
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        if (d.spriteTexture)
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
-        drawRun(draws, draws.blended[i], draws.opaque.size() + i, 1);
+        drawRun(draws, d, draws.opaque.size() + i, 1);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -586,7 +764,9 @@ void GlRenderer::bindLook(CameraDraws& draws, const Draw& d) {
         glUniform4f(lit_.loc(kColor), 1, 1, 1, 1);
         glUniform3f(lit_.loc(kEmission), 0, 0, 0);
         glUniform1i(lit_.loc(kUseDetail), 0);
-        glUniform1i(lit_.loc(kLit), 0);
+        glUniform1i(lit_.loc(kUseBump), 0);
+        glUniform1i(lit_.loc(kShading), kShadeUnlit);
+        glUniform1f(lit_.loc(kGloss), 0);
         glUniform4fv(lit_.loc(kUvRect), 1, d.uvRect);
         draws.materialBound = false;
         return;
@@ -597,6 +777,10 @@ void GlRenderer::bindLook(CameraDraws& draws, const Draw& d) {
     const Material* m = d.material;
     const Color c = m ? m->color() : Color::white();
     const Color e = m ? m->color("_EmissionColor") : Color::black();
+    const int shading = !m              ? kShadeLit
+                        : m->isEffect() ? kShadeEffect
+                        : m->isUnlit()  ? kShadeUnlit
+                                        : kShadeLit;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m ? gpuTexture(m->texture("_MainTex")) : white_);
     glActiveTexture(GL_TEXTURE1);
@@ -604,12 +788,30 @@ void GlRenderer::bindLook(CameraDraws& draws, const Draw& d) {
     const bool detail = m && m->isKeywordEnabled("_DETAIL_MULX2") && m->hasTexture("_DetailAlbedoMap");
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, detail ? gpuTexture(m->texture("_DetailAlbedoMap")) : white_);
+    const bool bump = m && shading == kShadeLit && m->hasTexture("_BumpMap");
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, bump ? gpuTexture(m->texture("_BumpMap")) : white_);
     glUniform4f(lit_.loc(kColor), c.r, c.g, c.b, c.a);
     glUniform3f(lit_.loc(kEmission), e.r, e.g, e.b);
     glUniform1i(lit_.loc(kUseDetail), detail ? 1 : 0);
-    glUniform1i(lit_.loc(kLit), m && m->shader == "Unlit" ? 0 : 1);
+    glUniform1i(lit_.loc(kUseBump), bump ? 1 : 0);
+    glUniform1i(lit_.loc(kShading), shading);
+    const char* gloss = shading == kShadeEffect ? "_Hardness" : "_Glossiness";
+    glUniform1f(lit_.loc(kGloss), m ? std::clamp(m->getFloat(gloss), 0.0f, 1.0f) : 0.0f);
     const float full[4] = {0, 0, 1, 1};
     glUniform4fv(lit_.loc(kUvRect), 1, full);
+}
+
+// The instance attributes read from `buffer`, starting at instance `first`.
+void GlRenderer::bindInstances(unsigned buffer, std::size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const std::size_t base = first * sizeof(Instance);
+    for (GLuint a = 0; a < 4; ++a) {
+        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
+    }
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, tint)));
 }
 
 // `count` instances of `d`'s mesh, from instance `first` of the uploaded buffer.
@@ -618,14 +820,7 @@ void GlRenderer::drawRun(CameraDraws& draws, const Draw& d, std::size_t first, s
     if (!g) return;
     bindLook(draws, d);
     glBindVertexArray(g->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const std::size_t base = first * sizeof(Instance);
-    for (GLuint a = 0; a < 4; ++a) {
-        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
-    }
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+    bindInstances(instanceBuffer_, first);
     glFrontFace(d.mirrored ? GL_CW : GL_CCW);
     glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));

@@ -87,6 +87,11 @@ Weapon* CharacterMotor::weaponInHand() const {
     return weapons[static_cast<std::size_t>(currentWeapon)].get();
 }
 
+Weapon* CharacterMotor::chosenWeapon() const {
+    if (currentWeapon < 0 || currentWeapon >= static_cast<std::int32_t>(weapons.size())) return nullptr;
+    return weapons[static_cast<std::size_t>(currentWeapon)].get();
+}
+
 bool CharacterMotor::switchWeapon(std::int32_t slot) {
     if (slot == currentWeapon || !isGrounded) return false;
     currentWeapon = slot;

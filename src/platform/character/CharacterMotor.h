@@ -80,6 +80,8 @@ class CharacterMotor : public Component {
     bool switchWeapon(std::int32_t slot);
     // The weapon in hand, or null (empty hands, or a change under way).
     Weapon* weaponInHand() const;
+    // The weapon of the slot chosen, in hand or on its way there (what a HUD shows), or null.
+    Weapon* chosenWeapon() const;
     // The magnitude the last step applied (what "Speed" shows).
     float appliedMagnitude() const { return applied_; }
 

@@ -1,6 +1,7 @@
 #include "platform/character/CharacterTypes.h"
 
 #include "platform/character/AIController.h"
+#include "platform/character/AmmoCounter.h"
 #include "platform/character/Attacker.h"
 #include "platform/character/CharacterHealth.h"
 #include "platform/character/CharacterModel.h"
@@ -48,6 +49,8 @@ void registerCharacterTypes() {
     r.add<CharacterModel>("CharacterModel");
     // After the motors: a model is posed from what its motor wrote on the animator this frame.
     r.add<PoseDriver>("PoseDriver");
+    // After the motors too: it shows the rounds the motor's weapon has left after this frame's shots.
+    r.add<AmmoCounter>("AmmoCounter");
 }
 
 }  // namespace cb

@@ -4,6 +4,7 @@ namespace cb {
 
 void EffectLifetime::describe(Type<EffectLifetime>& t) {
     t.field("lifetime", &EffectLifetime::lifetime)
+        .field("delay", &EffectLifetime::delay)
         .field("endScale", &EffectLifetime::endScale)
         .field("shrinkFrom", &EffectLifetime::shrinkFrom)
         .field("drift", &EffectLifetime::drift)
@@ -15,14 +16,20 @@ void EffectLifetime::onEnable() {
 }
 
 void EffectLifetime::restart() {
-    startScale_ = object().localScale();
+    // Started over while still waiting, the object's scale is the hidden one, not its own.
+    if (!hidden_) startScale_ = object().localScale();
     age_ = 0;
+    hidden_ = delay > 0;
+    if (hidden_) object().setLocalScale({0, 0, 0});
 }
 
 void EffectLifetime::onFrame() {
     const float dt = engine().time().deltaTime;
     age_ += dt;
-    if (age_ >= lifetime) {
+    if (age_ < delay) return;
+    hidden_ = false;
+    const float lived = age_ - delay;
+    if (lived >= lifetime) {
         object().setLocalScale(startScale_);
         if (destroyAtEnd)
             engine().destroy(&object());
@@ -30,7 +37,7 @@ void EffectLifetime::onFrame() {
             object().setActive(false);
         return;
     }
-    const float t = lifetime > 0 ? age_ / lifetime : 1.0f;
+    const float t = lifetime > 0 ? lived / lifetime : 1.0f;
     Vec3 s = scale(startScale_, lerp(Vec3::one(), endScale, t));
     if (t > shrinkFrom && shrinkFrom < 1) s = s * (1 - (t - shrinkFrom) / (1 - shrinkFrom));
     object().setLocalScale(s);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -58,6 +59,7 @@ bool HitScanGun::fire(const Vec3& target) {
             Collider* c = h.collider.get();
             if (h.isTrigger || !c || isOwnPart(&c->object())) continue;
             shot.hit = true;
+            shot.still = !c->attachedRigidbody() && !dynamic_cast<CharacterController*>(c);
             shot.end = h.point;
             shot.info.point = h.point;
             shot.info.normal = h.normal;
@@ -111,7 +113,9 @@ void HitScanGun::showEffects(const Shot& shot) {
     if (shot.hit) {
         const Vec3 n = shot.info.normal.lengthSquared() > 0 ? shot.info.normal : -shot.direction;
         const Quat facing = Quat::lookRotation(n);
-        marks_.show(e, markLook_, shot.end + n * 0.01f, facing, {impactSize, impactSize, 0.015f});
+        // A mark left in the air beside a soldier who walks on would hang there: marks go on still things.
+        if (shot.still)
+            marks_.show(e, markLook_, shot.end + n * 0.01f, facing, {impactSize, impactSize, 0.015f});
         sparks_.show(e, sparkLook_, shot.end + n * 0.05f, facing, Vec3::one() * (impactSize * 0.8f));
     }
 }

@@ -3,8 +3,8 @@
 // `spread` degrees, drawn from the game's seeded random), the nearest of its first 64 hits that is
 // neither a trigger nor part of the shooter takes it. That object's components get "OnHit" with the
 // hit record; the gun's own object gets "OnDealtHit" with the same record (attackers listen there).
-// Each shot shows a muzzle flash, a tracer and, where it lands, an impact mark and a spark, with the
-// shot and impact sounds.
+// Each shot shows a muzzle flash, a tracer and, where it lands, a spark and, on what stands still (no
+// rigid body, no character), an impact mark, with the shot and impact sounds.
 #include <array>
 
 #include "platform/character/EffectPool.h"
@@ -36,6 +36,7 @@ class HitScanGun : public Weapon {
     struct Shot {
         Vec3 origin, direction, end;
         bool hit = false;
+        bool still = false;  // what it hit does not move: a mark there stays on it
         HitInfo info;
     };
 

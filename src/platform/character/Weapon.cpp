@@ -14,6 +14,7 @@ void Weapon::describe(Type<Weapon>& t) {
         .field("fireRate", &Weapon::fireRate)
         .field("magazineSize", &Weapon::magazineSize)
         .field("ammo", &Weapon::ammo)
+        .field("reserve", &Weapon::reserve)
         .field("reloadTime", &Weapon::reloadTime)
         .field("autoReload", &Weapon::autoReload)
         .field("shotSound", &Weapon::shotSound)
@@ -39,7 +40,7 @@ void Weapon::FireAt(Object* target) {
 }
 
 void Weapon::Reload() {
-    if (reloading_ || ammo >= magazineSize || !held_) return;
+    if (reloading_ || ammo >= magazineSize || !held_ || reserve == 0) return;
     reloading_ = true;
     reloadDone_ = now() + reloadTime;
     playSound(reloadSound, muzzlePosition());
@@ -70,7 +71,10 @@ bool Weapon::isOwnPart(const Object* o) const {
 void Weapon::onFrame() {
     if (reloading_ && now() >= reloadDone_) {
         reloading_ = false;
-        ammo = std::max(ammo, magazineSize);
+        const std::int32_t wanted = std::max(0, magazineSize - ammo);
+        const std::int32_t taken = reserve < 0 ? wanted : std::min(wanted, reserve);
+        ammo += taken;
+        if (reserve > 0) reserve -= taken;
     }
 }
 

@@ -27,6 +27,9 @@ class Weapon : public Component {
     float fireRate = 8;  // shots per second
     std::int32_t magazineSize = 30;
     std::int32_t ammo = 30;  // rounds left in the magazine
+    // Rounds carried besides the magazine; a reload takes what the magazine lacks from them. -1: no end
+    // to them (soldiers, turrets).
+    std::int32_t reserve = -1;
     float reloadTime = 1.5f;
     // Starts a reload by itself when the magazine runs dry.
     bool autoReload = true;
@@ -49,7 +52,8 @@ class Weapon : public Component {
     // Scene bindings and scenarios: a shot straight out of the muzzle, or at an object's position.
     void Fire();
     void FireAt(Object* target);
-    // Refills the magazine after reloadTime; ignored while reloading or with a full magazine.
+    // Refills the magazine from the reserve after reloadTime; ignored while reloading, with a full
+    // magazine or with nothing left in reserve.
     void Reload();
 
     bool isHeld() const { return held_; }

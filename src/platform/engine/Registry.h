@@ -8,7 +8,9 @@
 //   }
 //
 // A file may have to give a field (`required`), a small record may be written as a list of its fields
-// (`asList`), and a record may complete and check itself once read (`onRead`, see RecordRead).
+// (`asList`), a record may complete and check itself once read (`onRead`, see RecordRead), and a
+// component that rearranges what its file gave it when it is created says how to give that back
+// (`authored`).
 #include <array>
 #include <concepts>
 #include <cstddef>
@@ -154,6 +156,8 @@ class TypeInfo {
     // Components only.
     Component* (*create)() = nullptr;
     Component* (*clone)(const Component&) = nullptr;
+    // Puts a copy of a live component back as its file gave it (see Type::authored); null for most.
+    std::function<void(Component&)> authored;
     bool hasFrame = false, hasLateFrame = false, hasPhysicsStep = false;
     // Each runs the call over the first n entries of a list of this type's components.
     using Run = void (*)(std::vector<Component*>&, std::size_t);
@@ -441,6 +445,17 @@ class Type {
     // Files write this record as a list of its fields in the order they are declared: [0.5, 2].
     Type& asList() {
         info_.asList = true;
+        return *this;
+    }
+
+    // For a component that rearranges what its file gave it when it is created (lists brought into
+    // another order): `fn` puts that back. The scene writer runs it on a copy of the live component and
+    // writes the copy, so the file it writes loads to the same component again.
+    template <class C>
+    Type& authored(void (C::*fn)()) {
+        static_assert(std::is_base_of_v<C, T> && std::is_base_of_v<Component, T>);
+        static_assert(std::is_copy_constructible_v<T>, "the writer puts back a copy");
+        info_.authored = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
         return *this;
     }
 

@@ -160,11 +160,18 @@ class Writer {
             else
                 j.set("enabled", JsonOut::of(false));
         }
+        // A component that rearranged its file's values when it was created is written as authored.
+        std::unique_ptr<Component> authored;
+        if (type.authored) {
+            authored.reset(type.clone(c));
+            type.authored(*authored);
+        }
+        const Component& from = authored ? *authored : c;
         const Component* base = fresh(type);
         std::set<std::string_view> seen;
         for (const Field& f : type.fields) {
             if (!seen.insert(f.name).second) continue;
-            const void* value = f.in(static_cast<const void*>(&c));
+            const void* value = f.in(static_cast<const void*>(&from));
             const void* start = f.in(static_cast<const void*>(base));
             if (!f.required && sameValue(*f.type, value, start)) continue;
             where_ = at + "." + f.name;

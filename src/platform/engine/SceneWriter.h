@@ -5,7 +5,9 @@
 //  - Objects: name, tag, layer, active, local position, rotation (Euler degrees) and scale, their
 //    components in order, their children; keys at their defaults are left out.
 //  - Components: type, enabled, and every registered field that differs from a fresh component of its
-//    type (a file that leaves a field out leaves it as the component makes it); records likewise.
+//    type (a file that leaves a field out leaves it as the component makes it); records likewise. A
+//    type that rearranges its file's values when it is created is written as it puts them back
+//    (Type::authored).
 //  - References: "#id" for an object and "#id/Type" for a component, with ids made from the names of
 //    the objects something refers to; "template:Name"; "asset:path".
 #include <string>

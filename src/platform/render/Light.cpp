@@ -8,7 +8,11 @@ void Light::describe(Type<Light>& t) {
     t.field("lightType", &Light::lightType)
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
-        .field("range", &Light::range);
+        .field("range", &Light::range)
+        .field("shadows", &Light::shadows)
+        .field("shadowStrength", &Light::shadowStrength)
+        .field("shadowBias", &Light::shadowBias)
+        .field("shadowNormalBias", &Light::shadowNormalBias);
 }
 
 void Light::onEnable() {

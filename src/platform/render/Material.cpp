@@ -65,7 +65,8 @@ void Material::describe(Type<Material>& t) {
 }
 
 void Material::onRead(RecordRead& r) {
-    if (shader != "Standard" && shader != "Unlit") r.fail("shader", "expected \"Standard\" or \"Unlit\"");
+    if (shader != "Standard" && shader != "Unlit" && shader != "Effect")
+        r.fail("shader", "expected \"Standard\", \"Unlit\" or \"Effect\"");
     // A keyword named twice is on once, as enableKeyword() keeps it.
     std::vector<std::string> named = std::move(keywords_);
     keywords_.clear();

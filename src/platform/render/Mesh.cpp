@@ -31,6 +31,34 @@ void Mesh::recalculateBounds() {
         boundsRadius = std::max(boundsRadius, distance(v.position, boundsCenter));
 }
 
+void Mesh::recalculateTangents() {
+    std::vector<Vec3> alongU(vertices.size()), alongV(vertices.size());
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const std::uint32_t k[3] = {indices[i], indices[i + 1], indices[i + 2]};
+        const MeshVertex &a = vertices[k[0]], &b = vertices[k[1]], &c = vertices[k[2]];
+        const Vec3 e1 = b.position - a.position, e2 = c.position - a.position;
+        const float du1 = b.u - a.u, dv1 = b.v - a.v, du2 = c.u - a.u, dv2 = c.v - a.v;
+        const float det = du1 * dv2 - du2 * dv1;
+        if (std::fabs(det) < 1e-12f) continue;
+        const Vec3 t = (e1 * dv2 - e2 * dv1) / det, bt = (e2 * du1 - e1 * du2) / det;
+        for (std::uint32_t v : k) {
+            alongU[v] = alongU[v] + t;
+            alongV[v] = alongV[v] + bt;
+        }
+    }
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        MeshVertex& v = vertices[i];
+        const Vec3 n = v.normal;
+        Vec3 t = alongU[i] - n * dot(n, alongU[i]);
+        if (t.lengthSquared() < 1e-12f) {
+            t = cross(n, std::fabs(n.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0});
+            t = t - n * dot(n, t);
+        }
+        v.tangent = t.normalized();
+        v.tangentSign = dot(cross(n, v.tangent), alongV[i]) < 0 ? -1.0f : 1.0f;
+    }
+}
+
 namespace {
 
 // Appends a triangle wound so that it faces the way `outward` points (counter-clockwise on screen).
@@ -41,7 +69,11 @@ void triangle(Mesh& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, Vec3 o
 }
 
 std::uint32_t vertex(Mesh& m, Vec3 p, Vec3 n, float u, float v) {
-    m.vertices.push_back({p, n, u, v});
+    MeshVertex& x = m.vertices.emplace_back();
+    x.position = p;
+    x.normal = n;
+    x.u = u;
+    x.v = v;
     return static_cast<std::uint32_t>(m.vertices.size() - 1);
 }
 
@@ -195,7 +227,10 @@ std::shared_ptr<Mesh> Mesh::primitive(const std::string& name) {
         m = plane();
     else if (name == "quad")
         m = quad();
-    if (m) m->recalculateBounds();
+    if (m) {
+        m->recalculateBounds();
+        m->recalculateTangents();
+    }
     return m;
 }
 
@@ -286,6 +321,7 @@ std::shared_ptr<Mesh> Mesh::parseObj(const std::string& text, std::string* error
         }
     }
     mesh->recalculateBounds();
+    mesh->recalculateTangents();
     return mesh;
 }
 

@@ -16,6 +16,10 @@ struct MeshVertex {
     Vec3 position;
     Vec3 normal;
     float u = 0, v = 0;
+    // The direction of +u along the surface, and whether +v runs along cross(normal, tangent) (1) or
+    // against it (-1): the frame a normal map's texels are given in. Zero until computed.
+    Vec3 tangent;
+    float tangentSign = 1;
 };
 
 class Mesh : public Asset {
@@ -30,6 +34,10 @@ class Mesh : public Asset {
     std::uint32_t version = 1;  // bump after changing the arrays so drawing uploads them again
 
     void recalculateBounds();
+    // Tangents from the texture coordinates, averaged over the triangles that share a vertex and made
+    // square to its normal; a vertex whose triangles have no usable coordinates gets any direction
+    // square to its normal. The primitives and OBJ meshes come with them.
+    void recalculateTangents();
     std::size_t triangleCount() const { return indices.size() / 3; }
 
     // Box 1x1x1, sphere of diameter 1, capsule and cylinder 2 high and 1 wide, plane 10x10 facing up,

@@ -1,7 +1,7 @@
 #pragma once
 
 namespace cb {
-// Registers the cameras, lights, mesh and sprite renderers and the loaders of materials, textures,
-// sprites and meshes, once.
+// Registers the cameras, lights, render settings, mesh and sprite renderers and the loaders of
+// materials, textures, sprites and meshes, once.
 void registerRenderTypes();
 }  // namespace cb

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Shadow.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextLayout.h"
 
@@ -136,10 +137,13 @@ void drawImage(UiDrawList& out, UiAtlas& atlas, const Image& img, const UiRect& 
     ++out.quads;
 }
 
-void drawText(UiDrawList& out, UiAtlas& atlas, const Text& text, const UiFrame& frame, Color c) {
+// `offset` in screen pixels: a shadow's copy of the letters.
+void drawText(UiDrawList& out, UiAtlas& atlas, const Text& text, const UiFrame& frame, Color c,
+              float offsetX = 0, float offsetY = 0) {
     const Font* font = text.usedFont();
     if (!font || text.text.empty()) return;
-    const UiRect r = frame.screen();
+    UiRect r = frame.screen();
+    r = {r.x0 + offsetX, r.y0 + offsetY, r.x1 + offsetX, r.y1 + offsetY};
     const int px =
         std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * std::fabs(frame.sy))));
     const TextLayout& layout = text.layout(*font, static_cast<float>(px), text.wrap ? r.width() : 0);
@@ -167,9 +171,12 @@ void buildUiDrawList(const Engine& engine, UiAtlas& atlas, UiDrawList& out) {
     out.clear();
     forEachUiObject(engine, [&](Object& o, const UiFrame& f) {
         Color tint = Color::white();
+        const Shadow* shadow = nullptr;
         for (Component* comp : o.components()) {
-            if ((uiKind(*comp) & kUiSelectable) && comp->enabled())
-                tint = static_cast<Selectable*>(comp)->tint();
+            const unsigned k = uiKind(*comp);
+            if ((k & kUiSelectable) && comp->enabled()) tint = static_cast<Selectable*>(comp)->tint();
+            if ((k & kUiShadow) && comp->enabled() && !comp->destroying())
+                shadow = static_cast<Shadow*>(comp);
         }
         for (Component* comp : o.components()) {
             if (!comp->enabled() || comp->destroying()) continue;
@@ -180,6 +187,12 @@ void buildUiDrawList(const Engine& engine, UiAtlas& atlas, UiDrawList& out) {
                 if (!r.empty()) drawImage(out, atlas, *img, r, multiply(img->color, tint));
             } else if (k & kUiText) {
                 auto* txt = static_cast<Text*>(comp);
+                if (shadow) {
+                    const Color sc = shadow->effectColor;
+                    drawText(out, atlas, *txt, f, {sc.r, sc.g, sc.b, sc.a * txt->color.a},
+                             shadow->effectDistance.x * std::fabs(f.sx),
+                             shadow->effectDistance.y * std::fabs(f.sy));
+                }
                 drawText(out, atlas, *txt, f, txt->color);
             }
         }

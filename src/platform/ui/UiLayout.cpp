@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Shadow.h"
 #include "platform/ui/Text.h"
 
 namespace cb {
@@ -24,6 +25,7 @@ unsigned uiKind(const Component& c) {
         if (dynamic_cast<const Image*>(&c)) k |= kUiImage;
         if (dynamic_cast<const Text*>(&c)) k |= kUiText;
         if (dynamic_cast<const Selectable*>(&c)) k |= kUiSelectable;
+        if (dynamic_cast<const Shadow*>(&c)) k |= kUiShadow;
         known[i] = static_cast<unsigned char>(k);
     }
     return known[i] & 0x7F;

@@ -31,7 +31,14 @@ struct UiFrame {
 
 // What a component is to the UI, worked out once per component type (dynamic casts are slow enough to
 // show in a frame with hundreds of widgets).
-enum UiKind : unsigned { kUiCanvas = 1, kUiGraphic = 2, kUiImage = 4, kUiText = 8, kUiSelectable = 16 };
+enum UiKind : unsigned {
+    kUiCanvas = 1,
+    kUiGraphic = 2,
+    kUiImage = 4,
+    kUiText = 8,
+    kUiSelectable = 16,
+    kUiShadow = 32
+};
 unsigned uiKind(const Component& c);
 
 // The frame of a canvas's own object: the whole screen.

@@ -4,9 +4,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/HitFlash.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Scrollbar.h"
+#include "platform/ui/Shadow.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -40,6 +42,8 @@ void registerUiTypes() {
     r.add<Button>("Button");
     r.add<Slider>("Slider");
     r.add<Scrollbar>("Scrollbar");
+    r.add<Shadow>("Shadow");
+    r.add<HitFlash>("HitFlash");
     r.add<Toggle>("Toggle");
     r.add<BackKey>("BackKey");
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ArmsFixture.h"
+#include "platform/character/EffectLifetime.h"
 #include "platform/character/RocketLauncher.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -113,6 +114,48 @@ TEST_F(Rockets, ARocketLeftAloneBlowsUpWhenItsTimeRunsOut) {
     EXPECT_TRUE(nearby->hits.empty());
     seconds(0.2f);
     EXPECT_EQ(nearby->hits.size(), 1u);
+}
+
+// The game's explosion: its fire bursts and shrinks, its smoke comes up behind it a moment later and
+// rises, and after its time the whole of it is gone.
+TEST_F(Rockets, TheExplosionBurstsIntoFireThenSmokeAndIsGoneAfterItsTime) {
+    std::string error;
+    auto tpl = engine->templates().find("Explosion", &error);
+    ASSERT_TRUE(tpl) << error;
+    engine->instantiate(*tpl, {3, 0, 4}, cb::Quat::identity());
+    cb::Ref<cb::Object> fire = engine->find("Explosion(Clone)/Fireball");
+    cb::Ref<cb::Object> smoke = engine->find("Explosion(Clone)/Smoke");
+    ASSERT_TRUE(fire && smoke);
+    const float fireStart = fire->localScale().x;
+    seconds(0.1f);
+    EXPECT_GT(fire->localScale().x, fireStart) << "the fire bursts";
+    EXPECT_EQ(smoke->localScale(), Vec3::zero()) << "no smoke yet";
+    seconds(0.2f);
+    const float peak = fire->localScale().x;
+    EXPECT_GT(smoke->localScale().x, 1.5f) << "the smoke comes up";
+    const float smokeLow = smoke->position().y;
+    seconds(0.2f);
+    EXPECT_LT(fire->localScale().x, peak) << "the fire burns down";
+    seconds(0.3f);
+    EXPECT_FALSE(fire) << "and out";
+    EXPECT_GT(smoke->position().y, smokeLow + 0.5f) << "the smoke rises";
+    seconds(1.0f);
+    EXPECT_FALSE(smoke);
+    EXPECT_EQ(engine->find("Explosion(Clone)"), nullptr);
+
+    // An effect started over while it still waits keeps the scale it had before it waited.
+    cb::Object* puff = make("Puff", {0, 0, 0});
+    puff->setLocalScale({2, 2, 2});
+    auto* life = puff->addComponent<cb::EffectLifetime>();
+    life->delay = 0.5f;
+    life->lifetime = 1;
+    life->destroyAtEnd = false;
+    life->restart();
+    EXPECT_EQ(puff->localScale(), Vec3::zero());
+    seconds(0.2f);
+    life->restart();
+    seconds(0.6f);
+    EXPECT_NEAR(puff->localScale().x, 2, 0.2f);
 }
 
 }  // namespace

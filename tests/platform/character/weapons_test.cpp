@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "ArmsFixture.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace cbtest {
@@ -211,6 +213,49 @@ TEST_F(Weapons, ShotsShowPooledEffectsAndPlayTheirSounds) {
     cb::HitScanGun* bare = gun(nullptr, {0, 1, 0});
     ASSERT_TRUE(bare->fire({0, 1, 10}));
     EXPECT_EQ(showing("Tracer") + showing("ImpactMark"), 0);
+}
+
+TEST_F(Weapons, ImpactMarksStayOnWhatStandsStillAndSparksShowOnEverything) {
+    cb::HitScanGun* g = gun(nullptr, {0, 1, 0});
+    auto look = std::make_shared<cb::Material>();
+    g->flashMaterial.ptr = g->impactMaterial.ptr = look;
+    struct Case {
+        const char* what;
+        std::function<void(cb::Object*)> make;
+        bool marked;
+    } cases[] = {
+        {"a wall", [](cb::Object*) {}, true},
+        {"a crate on a rigid body",
+         [](cb::Object* o) { o->addComponent<cb::Rigidbody>()->isKinematic = true; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cb::Object* t = box("Target", {0, 1, 5}, {2, 2, 0.5f});
+        c.make(t);
+        frames(1);
+        const std::size_t marks = g->impactMarks().showing();
+        ASSERT_TRUE(g->fire({0, 1, 5}));
+        EXPECT_TRUE(g->lastShot().hit);
+        EXPECT_EQ(g->impactMarks().showing(), marks + (c.marked ? 1 : 0));
+        EXPECT_EQ(g->lastShot().still, c.marked);
+        engine->destroy(t);
+        frames(12);
+    }
+    // A character: a spark where the shot meets him, no mark left hanging beside him.
+    cb::Object* soldier = person("Soldier", {0, 0, 5});
+    frames(2);
+    const std::size_t marks = g->impactMarks().showing();
+    ASSERT_TRUE(g->fire({0, 1, 5}));
+    ASSERT_TRUE(g->lastShot().hit);
+    EXPECT_EQ(g->lastShot().info.target.get(), soldier);
+    EXPECT_EQ(g->impactMarks().showing(), marks);
+    int sparks = 0;
+    for (cb::Object* o : engine->objects()) {
+        const auto* r = o->getComponent<cb::MeshRenderer>();
+        sparks +=
+            o->name() == "Spark" && r && r->mesh && cb::distance(o->position(), g->lastShot().end) < 0.2f;
+    }
+    EXPECT_EQ(sparks, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -46,6 +47,17 @@ struct Veteran : Squad {
     std::int32_t rank = 1;
     static void describe(Type<Veteran>& t) { t.base<Squad>().field("rank", &Veteran::rank); }
 };
+// Takes its turns in another order than its file gives them, and says how to give them back.
+struct Rota : Component {
+    std::vector<std::string> turns;
+    static void describe(Type<Rota>& t) { t.field("turns", &Rota::turns).authored(&Rota::asAuthored); }
+    void onCreate() override {
+        if (!turns.empty()) std::rotate(turns.begin(), turns.begin() + 1, turns.end());
+    }
+    void asAuthored() {
+        if (!turns.empty()) std::rotate(turns.rbegin(), turns.rbegin() + 1, turns.rend());
+    }
+};
 // Made in code only: no file can build it.
 struct CodeOnly : Component {
     explicit CodeOnly(int) {}
@@ -70,6 +82,7 @@ class SceneWriter : public ::testing::Test {
         registry().add<Stamp>("Stamp");
         registry().add<Squad>("Squad");
         registry().add<Veteran>("Veteran");
+        registry().add<Rota>("Rota");
         Assets::addLoader(typeid(FixtureSound),
                           [](Assets&, const std::string&, std::string*) -> std::shared_ptr<Asset> {
                               return std::make_shared<FixtureSound>();
@@ -152,6 +165,22 @@ TEST_F(SceneWriter, WhatChangedWhilePlayingIsWhatIsWritten) {
     EXPECT_TRUE(second.find("/Squad"));
     EXPECT_EQ(second.find("/A/Made in play")->getComponent<FixtureProbe>()->target.get(),
               second.findIncludingInactive("/B"));
+}
+
+// A component that reorders its file's list when it is created is written with the list as the file
+// had it, so loading the written file reorders it once, not twice; the live component is left alone.
+TEST_F(SceneWriter, AComponentThatRearrangesItsFileAtCreationIsWrittenAsAuthored) {
+    ASSERT_TRUE(first.loadSceneNow(sceneFromText(
+        "Rota",
+        R"({"objects": [{"name": "Desk", "components": [{"type": "Rota", "turns": ["a", "b", "c"]}]}]})",
+        "rota.json")))
+        << first.sceneLoadError();
+    const Rota& live = *first.find("/Desk")->getComponent<Rota>();
+    ASSERT_EQ(live.turns, (std::vector<std::string>{"b", "c", "a"}));
+    EXPECT_NE(writeScene(first).text.find(R"("turns": ["a", "b", "c"])"), std::string::npos);
+    EXPECT_EQ(live.turns, (std::vector<std::string>{"b", "c", "a"})) << "written from a copy";
+    roundTrip(first, second);
+    EXPECT_EQ(second.find("/Desk")->getComponent<Rota>()->turns, (std::vector<std::string>{"b", "c", "a"}));
 }
 
 TEST_F(SceneWriter, LeavesOutWhatAFileNeedNotSayAndGivesIdsOnlyToWhatIsReferredTo) {

@@ -62,7 +62,7 @@ std::vector<Damage> damages() {
          "materials/bad.json: /colors/_EmissionColor: expected [r, g, b], [r, g, b, a] or \"#rrggbb\", got "
          "array"},
         {"materials/bad.json", R"({"shader": "Toon"})",
-         "materials/bad.json: /shader: expected \"Standard\" or \"Unlit\""},
+         "materials/bad.json: /shader: expected \"Standard\", \"Unlit\" or \"Effect\""},
         {"materials/bad.json", R"({"textures": {"_MainTex": "textures/../../checker.png"}})",
          "materials/bad.json: /textures/_MainTex: the path must stay inside the asset folder"},
         // Clips.

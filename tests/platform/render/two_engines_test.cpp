@@ -6,7 +6,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Font.h"
 
