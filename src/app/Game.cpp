@@ -202,7 +202,10 @@ int runGame(int argc, char** argv) {
         // The console tells the recorder of its scene load.
         status = runScenario(engine, o.scenario);
     } else if (o.autoplay) {
-        status = loadFirstScene(engine, o.scene) ? runAutoplay(engine, o) : 2;
+        if (recorder) recorder->beforeFirstScene();
+        const bool loaded = loadFirstScene(engine, o.scene);
+        if (recorder) recorder->firstSceneLoaded();
+        status = loaded ? runAutoplay(engine, o) : 2;
     } else {
         if (recorder) recorder->beforeFirstScene();
         const bool loaded = loadFirstScene(engine, o.scene);

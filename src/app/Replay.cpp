@@ -43,9 +43,10 @@ const char* prefix(LogLevel level) {
     return level == LogLevel::Warning ? "warning: " : level == LogLevel::Error ? "error: " : "";
 }
 
-// Lines the window writes in its drawing (screenshots) are the window's, not the game's.
+// Lines the window writes in its drawing (screenshots) are the window's, not the game's; the bot's are
+// its own, and a replay plays its input without it.
 bool gameLine(const LogLine& line) {
-    return !line.text.starts_with("screenshot: ");
+    return !line.text.starts_with("screenshot: ") && !line.text.starts_with("autoplay at ");
 }
 
 std::string shown(Vec3 v) {

@@ -165,6 +165,32 @@ TEST_F(Replays, ARecordedRunPlaysBackToTheSameEndInAProcessOfItsOwn) {
     EXPECT_FALSE(fight.sceneFile.empty());
 }
 
+// The bot wins missions 0 to 2 from a fresh store, in three processes of their own: the scene reloads
+// between the missions, and every run still takes the same input to the same end, every body to the
+// bit; the recording plays back to that end.
+TEST_F(Replays, TheBotsRunIsTheSameInEveryProcess) {
+    auto bot = [&](const fs::path& file) {
+        const fs::path data = dir / ("data-" + std::to_string(runs + 1));
+        return game({"--headless", "--autoplay", "--mission", "2", "--data-dir", data.string(),
+                     "--config-dir", data.string(), "--record", file.string()});
+    };
+    const fs::path first = dir / "bot-1.replay";
+    const Ran run = bot(first);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const ReplayFile r = load(first);
+    EXPECT_TRUE(r.end.positions.count("/First Person Controller"));
+    EXPECT_TRUE(r.end.positions.count("/Prison/Props/Crate3")) << "the crates' bodies are in the end";
+    for (const char* name : {"bot-2.replay", "bot-3.replay"}) {
+        SCOPED_TRACE(name);
+        const fs::path again = dir / name;
+        ASSERT_EQ(bot(again).status, 0);
+        EXPECT_EQ(compareEnds(r.end, load(again).end), std::vector<std::string>{});
+        EXPECT_TRUE(read(first) == read(again)) << "the bot's input differs from one run to another";
+    }
+    const Ran played = replay(first);
+    EXPECT_EQ(played.status, 0) << played.err;
+}
+
 TEST_F(Replays, AReplayThatComesToAnotherEndSaysWhere) {
     const fs::path file = dir / "run.replay";
     ASSERT_EQ(record(kScenarios / "replay" / "soldiers.scenario", file).status, 0);

@@ -198,8 +198,7 @@ void BulletWorld::withdraw(Collider& c) {
     if (it != byObject.end()) {
         Binding& b = *it->second;
         b.colliders.erase(std::remove(b.colliders.begin(), b.colliders.end(), &c), b.colliders.end());
-        removeProxies(b);
-        markDirty(b);
+        release(b);
     }
     if (auto* cc = dynamic_cast<CharacterController*>(&c)) {
         cc->touches_.clear();
@@ -234,8 +233,19 @@ void BulletWorld::withdraw(Rigidbody& rb) {
     if (b.body != &rb) return;
     b.body = nullptr;
     rb.proxy_ = nullptr;
+    release(b);
+}
+
+void BulletWorld::release(Binding& b) {
     removeProxies(b);
-    markDirty(b);
+    if (!b.colliders.empty() || b.body) {
+        markDirty(b);
+        return;
+    }
+    // Gone at once, not at the next build: the table is keyed by the object's address, which an object
+    // made before then may take, and it would inherit this binding's place in the build order.
+    if (b.dirty) dirty.erase(std::find(dirty.begin(), dirty.end(), &b));
+    eraseBinding(b);
 }
 
 // ---- building -----------------------------------------------------------------------------------
@@ -278,10 +288,6 @@ void BulletWorld::eraseBinding(Binding& b) {
 
 void BulletWorld::rebuild(Binding& b) {
     removeProxies(b);
-    if (b.colliders.empty() && !b.body) {
-        eraseBinding(b);
-        return;
-    }
     // The body joins Bullet first, then the other colliders in the order they were enabled.
     std::vector<std::unique_ptr<Proxy>> made;
     if (b.body) {

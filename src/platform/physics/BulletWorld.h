@@ -235,6 +235,8 @@ struct BulletWorld {
     void flush();
     void rebuild(Binding& b);
     void removeProxies(Binding& b);
+    // After a withdrawal: rebuilt at the next build, or erased now when nothing of the object is left.
+    void release(Binding& b);
     void eraseBinding(Binding& b);
     std::unique_ptr<Proxy> makeProxy(Binding& b, ProxyKind kind, std::vector<Collider*> colliders);
     void ensureLists();

@@ -270,3 +270,65 @@ TEST_F(PhysicsTest, TwoRunsOfTheSameSceneEndTheSame) {
     // The pile really moved: the first body is no longer where it was put.
     EXPECT_GT(distance(a.positions[0], Vec3{-1, 1, 0}), 0.05f);
 }
+
+namespace {
+
+// Two boxes stacked askew on the ground, made in the frame in which another collider's object was
+// destroyed. With `sameAddress` the upper box's object is made where the destroyed one was; without,
+// the heap is kept from handing that place back until both are made.
+Snapshot runStackAfterDestroy(bool sameAddress, bool* placed) {
+    Engine engine;
+    installPhysics(engine);
+    Object* floor = engine.createObject("Ground");
+    floor->setPosition({0, -0.5f, 0});
+    floor->addComponent<BoxCollider>()->size = {40, 1, 40};
+    Object* old = engine.createObject("Old");
+    old->setPosition({10, 0.5f, 0});
+    old->addComponent<BoxCollider>()->size = {1, 1, 1};
+    engine.runFrames(1, 0.02);
+
+    const void* oldAt = old;
+    engine.destroyImmediate(old);
+    void* hold = ::operator new(sizeof(Object));  // the place the destroyed object left
+    auto boxBody = [&](const char* name, Vec3 at) {
+        Object* o = engine.createObject(name);
+        o->setPosition(at);
+        o->setRotation(Quat::euler(0, 20, 5));
+        o->addComponent<BoxCollider>()->size = {1, 1, 1};
+        o->addComponent<Rigidbody>();
+        return o;
+    };
+    Object* lower = boxBody("Lower", {0, 0.55f, 0});
+    if (sameAddress) ::operator delete(hold);
+    Object* upper = boxBody("Upper", {0.3f, 1.7f, 0.2f});
+    if (!sameAddress) ::operator delete(hold);
+    *placed = (static_cast<const void*>(upper) == oldAt) == sameAddress;
+
+    engine.runFrames(120, 0.02);
+    Snapshot s;
+    for (Object* o : {lower, upper}) {
+        s.positions.push_back(o->position());
+        s.rotations.push_back(o->rotation());
+    }
+    return s;
+}
+
+}  // namespace
+
+// Where the heap puts an object is no part of the simulation: a body whose object took the address of
+// one destroyed just before joins the world as any new body does, and the run ends bit for bit the same.
+TEST_F(PhysicsTest, ABodyMadeWhereADestroyedObjectWasRunsAsAnyOther) {
+    engine.reset();
+    bool placed = false;
+    const Snapshot elsewhere = runStackAfterDestroy(false, &placed);
+    ASSERT_TRUE(placed);
+    const Snapshot there = runStackAfterDestroy(true, &placed);
+    if (!placed) GTEST_SKIP() << "this allocator does not hand a freed place straight back";
+    for (std::size_t i = 0; i < elsewhere.positions.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(std::memcmp(&elsewhere.positions[i], &there.positions[i], sizeof(Vec3)), 0);
+        EXPECT_EQ(std::memcmp(&elsewhere.rotations[i], &there.rotations[i], sizeof(Quat)), 0);
+    }
+    // The upper box fell and settled on the lower one.
+    EXPECT_NEAR(elsewhere.positions[1].y, 1.5f, 0.1f);
+}
