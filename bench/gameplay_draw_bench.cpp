@@ -58,12 +58,13 @@ std::string heaviestMeshes(Engine& engine, int count) {
         all += static_cast<long long>(r->mesh->triangleCount());
     }
     std::vector<std::pair<std::string, std::pair<int, long long>>> list(by.begin(), by.end());
-    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.second.second > b.second.second; });
+    std::sort(list.begin(), list.end(),
+              [](const auto& a, const auto& b) { return a.second.second > b.second.second; });
     std::string out = std::to_string(all) + " triangles in the active meshes; the most from";
     for (int i = 0; i < count && i < static_cast<int>(list.size()); ++i) {
         const auto& [path, n] = list[static_cast<std::size_t>(i)];
-        out += (i ? ", " : " ") + path + " " + std::to_string(n.second) + " (" + std::to_string(n.first) + "x " +
-               std::to_string(n.second / std::max(n.first, 1)) + ")";
+        out += (i ? ", " : " ") + path + " " + std::to_string(n.second) + " (" + std::to_string(n.first) +
+               "x " + std::to_string(n.second / std::max(n.first, 1)) + ")";
     }
     return out;
 }
@@ -80,7 +81,8 @@ void installWindowed(Engine& engine) {
     d.vsync = false;
     d.audio = false;
     std::string error;
-    if (!installDesktopPresentation(engine, d, &error)) std::fprintf(stderr, "no window: %s\n", error.c_str());
+    if (!installDesktopPresentation(engine, d, &error))
+        std::fprintf(stderr, "no window: %s\n", error.c_str());
     Options o;
     installAds(engine, o);
 }
@@ -150,6 +152,7 @@ void run(benchmark::State& state, View view, const char* name) {
             m.instances = std::max(m.instances, s.instances);
             m.shadowCasters = std::max(m.shadowCasters, s.shadowCasters);
             m.culled = std::max(m.culled, s.culled);
+            m.shadowCulled = std::max(m.shadowCulled, s.shadowCulled);
             m.cameras = std::max(m.cameras, s.cameras);
         }
         state.PauseTiming();
@@ -168,6 +171,7 @@ void run(benchmark::State& state, View view, const char* name) {
     state.counters["state_changes"] = m.stateChanges;
     state.counters["meshes"] = m.instances;
     state.counters["culled"] = m.culled;
+    state.counters["shadow_culled"] = m.shadowCulled;
     gRows.push_back(row);
 }
 
@@ -175,18 +179,20 @@ class Summary : public benchmark::ConsoleReporter {
   public:
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("gameplay scene on OpenGL, 1280x720, the most of each count in a frame (budget: under 150 "
-                    "draw calls, under 300,000 triangles):\n");
+        std::printf(
+            "gameplay scene on OpenGL, 1280x720, the most of each count in a frame (budget: under 150 "
+            "draw calls, under 300,000 triangles):\n");
         for (const Row& r : gRows) {
             const RenderStats& m = r.most;
             const int all = m.drawCalls + m.shadowDrawCalls + m.uiDrawCalls;
             const long long tris = m.triangles + m.shadowTriangles;
             std::printf(
                 "%-26s %d draw calls (%d view, %d shadow, %d HUD), %lld triangles (%lld view, %lld shadow), "
-                "%d state changes; %d meshes drawn, %d into the shadow map, %d culled of %d; %s\n",
+                "%d state changes; %d meshes drawn, %d into the shadow map (%d left out), %d culled of %d; "
+                "%s\n",
                 r.name.c_str(), all, m.drawCalls, m.shadowDrawCalls, m.uiDrawCalls, tris, m.triangles,
-                m.shadowTriangles, m.stateChanges, m.instances, m.shadowCasters, m.culled, r.shownMeshes,
-                all < 150 && tris < 300000 ? "within budget" : "over budget");
+                m.shadowTriangles, m.stateChanges, m.instances, m.shadowCasters, m.shadowCulled, m.culled,
+                r.shownMeshes, all < 150 && tris < 300000 ? "within budget" : "over budget");
             std::printf("%-26s %s\n", "", r.heaviest.c_str());
         }
     }
@@ -208,9 +214,9 @@ int main(int argc, char** argv) {
         View view;
         const char* name;
     };
-    for (const Named n : {Named{View::MissionInPlay, "mission_in_play"},
-                          Named{View::PlayCamera, "every_mission_play_camera"},
-                          Named{View::Overview, "every_mission_in_view"}}) {
+    for (const Named n :
+         {Named{View::MissionInPlay, "mission_in_play"}, Named{View::PlayCamera, "every_mission_play_camera"},
+          Named{View::Overview, "every_mission_in_view"}}) {
         benchmark::RegisterBenchmark(n.name, [n](benchmark::State& s) { run(s, n.view, n.name); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);

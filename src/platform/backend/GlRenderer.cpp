@@ -72,6 +72,18 @@ bool sphereVisible(const Plane planes[6], Vec3 c, float r) {
     return true;
 }
 
+// Whether a sphere swept `length` along `dir` reaches into the view volume. Out of it only when both
+// ends lie beyond one plane: the sweep is then beyond it too.
+bool sweptSphereVisible(const Plane planes[6], Vec3 c, float r, Vec3 dir, float length) {
+    const Vec3 e = c + dir * length;
+    for (int i = 0; i < 6; ++i) {
+        const Plane& p = planes[i];
+        const float a = p.a * c.x + p.b * c.y + p.c * c.z + p.d, b = p.a * e.x + p.b * e.y + p.c * e.z + p.d;
+        if (a < -r && b < -r) return false;
+    }
+    return true;
+}
+
 float determinant3(const Mat4& m) {
     return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
            m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
@@ -357,11 +369,14 @@ struct GlRenderer::CameraDraws {
     std::vector<Draw> opaque, blended;
     std::uint64_t order = 0;
     int culled = 0;
+    int shadowCulled = 0;  // cascade entries left out: their shadows fall outside the view
     // The look bound last, so a run of one material binds it once.
     const Material* boundMaterial = nullptr;
     bool materialBound = false;
 
     bool shadows = false;
+    Vec3 sunDirection;
+    Plane receivers[6];  // the view volume as far as shadows reach: nothing beyond it is shadowed
     int shadowResolution = 0;
     ShadowFit fit;
     std::array<std::vector<Caster>, ShadowFit::kMaxCascades> casters;
@@ -384,6 +399,10 @@ struct GlRenderer::CameraDraws {
         shadowResolution = std::clamp(look.shadowResolution, 256, std::max(256, maxTextureSize / count));
         fit = fitShadowCascades(ShadowView::of(camera), sun.direction, look.shadowDistance, count,
                                 shadowResolution);
+        sunDirection = sun.direction;
+        // Shadows fade out by the distance to the eye; nothing farther along the view than that has any.
+        std::copy(planes, planes + 6, receivers);
+        receivers[5] = {-forward.x, -forward.y, -forward.z, dot(forward, eye) + look.shadowDistance};
         for (int k = 0; k < fit.count; ++k) {
             const ShadowCascade& c = fit.cascades[static_cast<std::size_t>(k)];
             casterNear[static_cast<std::size_t>(k)] = c.center.z - c.radius;
@@ -391,7 +410,10 @@ struct GlRenderer::CameraDraws {
         shadows = true;
     }
 
-    // Into every cascade whose square it overlaps and whose receivers it may lie between and the sun.
+    // Into every cascade whose square it overlaps and whose receivers it may lie between and the sun,
+    // unless its shadow, as far down the sunlight as the cascade reaches, stays out of the view: then
+    // nothing seen can fall in it. It still sets where the cascade's depths begin, so what is drawn
+    // keeps the very depths it had.
     void addCaster(const std::shared_ptr<Mesh>* mesh, const Mat4& model, bool mirrored, Vec3 centre,
                    float r) {
         const Vec3 p = fit.lightView.transformPoint(centre);
@@ -402,8 +424,15 @@ struct GlRenderer::CameraDraws {
             if (std::fabs(p.x - c.center.x) > reach || std::fabs(p.y - c.center.y) > reach ||
                 p.z - r > c.center.z + c.radius)
                 continue;
-            casters[i].push_back({mesh, mirrored, model});
             casterNear[i] = std::min(casterNear[i], p.z - r);
+            // Soft shadows read texels around the one under a point, pushed off along its normal.
+            const float margin = r + 8 * c.texel;
+            const float length = std::max(c.center.z + c.radius - p.z + r, 0.0f);
+            if (!sweptSphereVisible(receivers, centre, margin, sunDirection, length)) {
+                ++shadowCulled;
+                continue;
+            }
+            casters[i].push_back({mesh, mirrored, model});
         }
     }
 
@@ -495,6 +524,7 @@ void GlRenderer::drawCamera(const Engine& engine, const Camera& camera, const Su
     draws.addMeshes(engine);
     draws.addSprites(engine, quad_);
     stats_.culled += draws.culled;
+    stats_.shadowCulled += draws.shadowCulled;
     draws.sort();
     drawShadows(draws);
     clearFor(camera, draws.look);

@@ -14,6 +14,7 @@ struct RenderStats {
     int drawCalls = 0;        // 3D draw calls of the cameras' views (meshes, sprites, sky), all cameras
     int shadowDrawCalls = 0;  // draw calls into the sun's shadow map, every cascade of every camera
     int shadowCasters = 0;    // meshes drawn into it
+    int shadowCulled = 0;     // meshes left out of it: their shadows fall where the view does not reach
     int uiDrawCalls = 0;
     int instances = 0;              // meshes drawn
     int culled = 0;                 // meshes skipped as outside the view
