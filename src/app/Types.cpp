@@ -6,6 +6,7 @@
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
 #include "frontend/FrontendTypes.h"
+#include "gameplay/GameplayTypes.h"
 #include "graphs/GraphTypes.h"
 #include "missions/MissionTypes.h"
 #include "options/OptionsTypes.h"
@@ -30,7 +31,8 @@ void registerAllTypes() {
     done = true;
     // Floor by floor, bottom up. The engine makes its frame calls type by type in the order the types
     // were registered, so this order is part of how the game plays: keep missions ahead of combat
-    // (ObjectiveHandler's frame call before MovementCamera's).
+    // (ObjectiveHandler's frame call before MovementCamera's), and the follow camera the last of
+    // missions' types, just ahead of combat's.
     registerEngineTypes();
     registerPhysicsTypes();
     registerRenderTypes();
@@ -44,12 +46,13 @@ void registerAllTypes() {
     registerConsentTypes();
     registerVisualScriptTypes();
     registerCoreTypes();
+    registerAdsTypes();
     registerMissionTypes();
     registerCombatTypes();
-    registerAdsTypes();
     registerFrontendTypes();
     registerGraphTypes();
     registerOptionsTypes();
+    registerGameplayTypes();
     registerAutoplayTypes();
     registerReplayTypes();
 }

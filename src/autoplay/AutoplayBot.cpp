@@ -6,8 +6,8 @@
 #include "autoplay/BotPlay.h"
 #include "autoplay/BotTaps.h"
 #include "autoplay/BotText.h"
-#include "core/GameDialogs_KT70.h"
-#include "core/GameManager_KT70.h"
+#include "gameplay/GameDialogs_KT70.h"
+#include "gameplay/GameManager_KT70.h"
 #include "missions/ObjectiveHandler.h"
 #include "platform/ui/Button.h"
 

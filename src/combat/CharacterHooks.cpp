@@ -1,7 +1,7 @@
 #include "combat/CharacterHooks.h"
 
 #include "combat/RocketColisionChecker.h"
-#include "core/GameManager_KT70.h"
+#include "core/GameplayManager.h"
 #include "core/GlobalScripts.h"
 #include "missions/MissionController.h"
 #include "missions/ObjectiveHandler.h"
@@ -13,7 +13,7 @@
 namespace cb {
 namespace {
 
-// The mission handler and gameplay manager are process-wide; only this engine's count here.
+// The mission controller and objective handler are process-wide; only this engine's count here.
 template <class T>
 T* ofEngine(const Ref<T>& instance, const Engine& engine) {
     T* t = instance.get();
@@ -23,8 +23,8 @@ T* ofEngine(const Ref<T>& instance, const Engine& engine) {
 }  // namespace
 
 bool CharacterHooks::gateClosed(const Engine& engine) const {
-    const GameManager_KT70* manager = ofEngine(GameManager_KT70::instance, engine);
-    return manager && manager->State == GameStates::Paused;
+    const GameplayManager* manager = GameplayManager::of(engine);
+    return manager && manager->state() == GameStates::Paused;
 }
 
 Object* CharacterHooks::followTarget(const Engine& engine) const {
@@ -75,7 +75,7 @@ void CharacterHooks::motorDied(CharacterMotor& motor) const {
         return;
     }
     if (body.getComponent<PlayerController>()) {
-        if (GameManager_KT70* manager = ofEngine(GameManager_KT70::instance, engine)) {
+        if (GameplayManager* manager = GameplayManager::of(engine)) {
             manager->OnFailAfter(kFailAfter);
         } else {
             Log::warning("player " + body.path() + " died with no GameManager_KT70 to fail the mission");

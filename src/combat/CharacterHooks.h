@@ -15,7 +15,7 @@ class CharacterHooks : public CharacterPack {
     // Seconds from the player's death to the failure dialog.
     static constexpr float kFailAfter = 3;
 
-    // Closed exactly while GameManager_KT70.instance's State is Paused; open in a scene without one.
+    // Closed exactly while the engine's gameplay manager is Paused; open in a scene without one.
     bool gateClosed(const Engine& engine) const override;
     // Entry CurrPlayer of MissionController.instance's Players.
     Object* followTarget(const Engine& engine) const override;

@@ -1,14 +1,12 @@
 #include "combat/CombatTypes.h"
 
 #include "combat/ButtonFunction.h"
-#include "combat/CamDummyDelay.h"
 #include "combat/DamageManager.h"
 #include "combat/DoorControl.h"
 #include "combat/EnvMover.h"
 #include "combat/EnvirementTextureSelection.h"
 #include "combat/MovementCamera.h"
 #include "combat/RocketColisionChecker.h"
-#include "combat/SmoothFollow.h"
 #include "combat/Tank.h"
 #include "combat/TextureSelection.h"
 #include "combat/TireRotate.h"
@@ -25,10 +23,6 @@ void registerCombatTypes() {
     if (done) return;
     done = true;
     Registry& r = registry();
-    r.addEnum<SmoothFollowUpdateMode>("SmoothFollowUpdateMode", {{"Late", 0}, {"Fixed", 1}});
-    r.add<CamDummyDelay>("CamDummyDelay");
-    r.add<CamDummyDelay1>("CamDummyDelay1");
-    r.add<SmoothFollow>("SmoothFollow");
     r.add<MovementCamera>("MovementCamera");
     r.add<camcontroller>("camcontroller");
     r.add<DamageManager>("DamageManager");

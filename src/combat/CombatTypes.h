@@ -1,7 +1,7 @@
 #pragma once
 
 namespace cb {
-// Registers the scripted cameras and their camera-stop records, the world props, the appearance
+// Registers the camera tour and the orbiting camera, the world props, the appearance
 // screens, damage and the destructible targets, the world's attackers, once.
 void registerCombatTypes();
 }  // namespace cb

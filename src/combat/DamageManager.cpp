@@ -4,7 +4,7 @@
 #include <string>
 
 #include "combat/RocketColisionChecker.h"
-#include "core/GameDialogs_KT70.h"
+#include "core/GameplayDialogs.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Image.h"
 
@@ -109,7 +109,7 @@ void DamageManager::playerDied() {
     // The removal waits for its time and then looks again: a respawn in place meanwhile keeps the player.
     startRoutine(removeDeadPlayer(life_));
     Object* camera = engine().findWithTag("MainCamera");
-    auto* dialogs = camera ? camera->getComponent<GameDialogs_KT70>() : nullptr;
+    auto* dialogs = camera ? camera->getComponent<GameplayDialogs>() : nullptr;
     if (dialogs) {
         dialogs->Dia_Failed();
     } else {

@@ -1,8 +1,8 @@
 #include "combat/camcontroller.h"
 
-#include "combat/SmoothFollow.h"
-#include "core/GameManager_KT70.h"
+#include "core/GameplayManager.h"
 #include "core/GlobalScripts.h"
+#include "missions/SmoothFollow.h"
 
 namespace cb {
 
@@ -44,12 +44,12 @@ void camcontroller::lastcam() {
 
 void camcontroller::setPlayButton(bool active) {
     Object* ui = engine().findWithTag("UI");
-    GameManager_KT70* manager = ui ? ui->getComponent<GameManager_KT70>() : nullptr;
+    GameplayManager* manager = ui ? ui->getComponent<GameplayManager>() : nullptr;
     if (!manager) {
         Log::warning("camcontroller: no GameManager_KT70 on an object tagged UI");
         return;
     }
-    if (Object* button = manager->PlayButton.get()) button->setActive(active);
+    if (Object* button = manager->playButton()) button->setActive(active);
 }
 
 void camcontroller::follow(const Ref<Object>& stop) {

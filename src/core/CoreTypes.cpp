@@ -1,8 +1,7 @@
 #include "core/CoreTypes.h"
 
-#include "core/GameDialogs_KT70.h"
-#include "core/GameManager_KT70.h"
 #include "core/GameStates.h"
+#include "platform/engine/Registry.h"
 
 namespace cb {
 
@@ -10,10 +9,7 @@ void registerCoreTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    Registry& r = registry();
-    r.addEnum<GameStates>("GameStates", {{"None", 0}, {"Start", 1}, {"Paused", 2}});
-    r.add<GameDialogs_KT70>("GameDialogs_KT70");
-    r.add<GameManager_KT70>("GameManager_KT70");
+    registry().addEnum<GameStates>("GameStates", {{"None", 0}, {"Start", 1}, {"Paused", 2}});
 }
 
 }  // namespace cb

@@ -1,6 +1,6 @@
 #pragma once
 
 namespace cb {
-// Registers the game manager, the gameplay dialogs and GameStates, once.
+// Registers GameStates, once.
 void registerCoreTypes();
 }  // namespace cb

@@ -38,6 +38,8 @@ void MainScene_PP::describe(Type<MainScene_PP>& t) {
         .field("loadingtext", &MainScene_PP::loadingtext)
         .field("loadcheck", &MainScene_PP::loadcheck)
         .field("storePageURL", &MainScene_PP::storePageURL)
+        .field("LoadFailedPanel", &MainScene_PP::LoadFailedPanel)
+        .field("LoadFailedText", &MainScene_PP::LoadFailedText)
         .op("musicBtnOn", &MainScene_PP::musicBtnOn)
         .op("musicBtnOff", &MainScene_PP::musicBtnOff)
         .op("ChangePlayer", &MainScene_PP::ChangePlayer)
@@ -57,7 +59,8 @@ void MainScene_PP::describe(Type<MainScene_PP>& t) {
         .op("OnOK", &MainScene_PP::OnOK)
         .op("startScene", &MainScene_PP::startScene)
         .op("LoadTheScene", &MainScene_PP::LoadTheScene)
-        .op("StartLoadingBar", &MainScene_PP::StartLoadingBar);
+        .op("StartLoadingBar", &MainScene_PP::StartLoadingBar)
+        .op("OnClickLoadFailedOk", &MainScene_PP::OnClickLoadFailedOk);
 }
 
 void MainScene_PP::onCreate() {
@@ -68,6 +71,7 @@ void MainScene_PP::onCreate() {
 }
 
 void MainScene_PP::onFrame() {
+    checkGameplayLoad();
     Slider* bar = loadingslider.get();
     if (!bar) return;
     if (loadcheck) {
@@ -78,8 +82,48 @@ void MainScene_PP::onFrame() {
     }
     if (bar->value >= 1) {
         loadcheck = false;
-        engine().loadScene(kGameplayScene);
+        // A full bar stays full while its load is outstanding; it is asked for once, not every frame.
+        askGameplay();
     }
+}
+
+void MainScene_PP::askGameplay() {
+    // One attempt at a time: while one is outstanding its load is queued or about to be retried.
+    if (gameplayTries_ == 0) loadGameplay();
+}
+
+void MainScene_PP::loadGameplay() {
+    failuresBefore_ = engine().sceneLoadFailures();
+    ++gameplayTries_;
+    if (!engine().loadScene(kGameplayScene)) showLoadFailure("there is no gameplay scene in the build list");
+}
+
+void MainScene_PP::checkGameplayLoad() {
+    // A load that went through replaced this scene; one still here was refused.
+    if (gameplayTries_ == 0 || engine().sceneLoadFailures() == failuresBefore_) return;
+    if (gameplayTries_ < 2) {
+        loadGameplay();
+        return;
+    }
+    showLoadFailure(engine().sceneLoadError());
+}
+
+void MainScene_PP::showLoadFailure(const std::string& why) {
+    gameplayTries_ = 0;
+    loadcheck = false;
+    // An empty bar: the player starts it again, the menu does not.
+    if (Slider* bar = loadingslider.get()) bar->setValue(0);
+    setActive(loading, false);
+    setActive(LoadFailedPanel, true);
+    if (Text* t = LoadFailedText.get()) t->text = why;
+    Log::error("MainScene_PP: the gameplay scene cannot be loaded, so the menu stays: " + why);
+}
+
+void MainScene_PP::OnClickLoadFailedOk() {
+    clickSound();
+    setActive(LoadFailedPanel, false);
+    setActive(LevelSelection, false);
+    setActive(MainMenuPanel, true);
 }
 
 void MainScene_PP::clickSound() {
@@ -184,7 +228,7 @@ void MainScene_PP::OnClickNewGame() {
     engine().store().setInt(StoreKeys::CurrentMission, 0);
     GlobalScripts::CurrLevelIndex = 0;
     clickSound();
-    engine().loadScene(kGameplayScene);
+    askGameplay();
 }
 
 void MainScene_PP::OnReset() {
@@ -203,15 +247,15 @@ void MainScene_PP::OnOK() {
     setActive(MainMenuPanel, false);
     setActive(LevelSelection, false);
     clickSound();
-    engine().loadScene(kGameplayScene);
+    askGameplay();
 }
 
 void MainScene_PP::startScene() {
-    engine().loadScene(kGameplayScene);
+    askGameplay();
 }
 
 void MainScene_PP::LoadTheScene() {
-    engine().loadScene(kGameplayScene);
+    askGameplay();
 }
 
 void MainScene_PP::StartLoadingBar() {

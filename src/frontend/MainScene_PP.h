@@ -1,7 +1,8 @@
 #pragma once
 // The main menu's controller: loads the saved mission, switches between the menu's panels, mutes and
 // unmutes all sound, and starts the gameplay scene for a new game, a picked mission or from the
-// loading bar.
+// loading bar. A gameplay scene that is refused is asked for once more; refused again, the menu says
+// so in its load-failure dialog instead of asking every frame.
 #include <string>
 
 #include "frontend/Doom_Tweener.h"
@@ -47,6 +48,10 @@ class MainScene_PP : public Component {
     bool loadcheck = false;
     // The maker's page in the application store, opened by the more-games button.
     std::string storePageURL;
+    // The dialog that says the gameplay scene could not be loaded, and the line that says why; either
+    // may be unset.
+    Ref<Object> LoadFailedPanel;
+    Ref<Text> LoadFailedText;
 
     static void describe(Type<MainScene_PP>& t);
 
@@ -74,10 +79,21 @@ class MainScene_PP : public Component {
     void LoadTheScene();
     // Sets loadcheck: what the continue button binds to start the bar.
     void StartLoadingBar();
+    // Closes the load-failure dialog, back on the main panel.
+    void OnClickLoadFailedOk();
 
   private:
     void clickSound();
     void showMainButtons(bool show);
+    // Every load of the gameplay scene goes through here.
+    void askGameplay();
+    void loadGameplay();
+    // After a load asked for in an earlier frame: a refusal is asked once more, then shown.
+    void checkGameplayLoad();
+    void showLoadFailure(const std::string& why);
+
+    int gameplayTries_ = 0;   // loads of this attempt asked so far; 0: none outstanding
+    int failuresBefore_ = 0;  // the engine's count of refused loads when the last was asked
 };
 
 }  // namespace cb

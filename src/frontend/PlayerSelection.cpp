@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/GameManager_KT70.h"
+#include "core/GameplayManager.h"
 #include "core/GlobalScripts.h"
 #include "core/MissionIndex.h"
 #include "core/StoreKeys.h"
@@ -43,7 +43,7 @@ void PlayerSelection::onCreate() {
         if (auto* minimap = map->getComponent<Minimap>()) minimap->target = chosen;
     }
     if (Object* ui = UICanvas.get()) {
-        if (auto* manager = ui->getComponent<GameManager_KT70>()) manager->player = chosen;
+        if (auto* manager = ui->getComponent<GameplayManager>()) manager->setPlayer(chosen);
     }
 }
 

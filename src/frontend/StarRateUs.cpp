@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/GameManager_KT70.h"
+#include "core/GameplayManager.h"
 
 namespace cb {
 namespace {
@@ -55,7 +55,7 @@ void StarRateUs::GivenStar(std::int32_t Star) {
 
 void StarRateUs::ClosePanal() {
     if (!IsMainManu) {
-        if (GameManager_KT70* m = GameManager_KT70::instance.get()) {
+        if (GameplayManager* m = GameplayManager::of(engine())) {
             m->OnLater();
         } else {
             Log::error("StarRateUs: no gameplay manager to tell the rating was put off");
@@ -66,7 +66,7 @@ void StarRateUs::ClosePanal() {
 
 void StarRateUs::ClosePanalRated() {
     if (!IsMainManu) {
-        if (GameManager_KT70* m = GameManager_KT70::instance.get()) {
+        if (GameplayManager* m = GameplayManager::of(engine())) {
             m->OnRated();
         } else {
             Log::error("StarRateUs: no gameplay manager to tell the game was rated");

@@ -1,6 +1,6 @@
 #include "missions/IntroStart.h"
 
-#include "core/GameManager_KT70.h"
+#include "core/GameplayManager.h"
 #include "missions/ObjectiveHandler.h"
 
 namespace cb {
@@ -11,13 +11,13 @@ void setAllActive(const std::vector<Ref<Object>>& objects, bool active) {
     }
 }
 
-void startMissionPlay() {
+void startMissionPlay(Engine& engine) {
     if (ObjectiveHandler* handler = ObjectiveHandler::instance.get()) {
         handler->InitObjeiveMech();
     } else {
         Log::error("mission intro: the scene has no ObjectiveHandler; no objective is set up");
     }
-    if (GameManager_KT70* manager = GameManager_KT70::instance.get()) {
+    if (GameplayManager* manager = GameplayManager::of(engine)) {
         manager->StartPlay();
     } else {
         Log::error("mission intro: the scene has no GameManager_KT70");

@@ -11,7 +11,7 @@ namespace cb {
 void setAllActive(const std::vector<Ref<Object>>& objects, bool active);
 
 // The mission's first objective is set up first, then the gameplay manager enters play.
-void startMissionPlay();
+void startMissionPlay(Engine& engine);
 
 // The end of an intro (LevelIntro, LevelIntroEdit): the gameplay camera gets its mask back (and comes
 // back on when the intro had switched it off), the stops, the intro camera and the shown objects go
@@ -28,7 +28,7 @@ void endIntro(Intro& intro, bool showMainCam) {
     if (Camera* cam = intro.Cam.get()) cam->object().setActive(false);
     setAllActive(intro.ToEnable, false);
     Log::info(" Initiate Play= ");
-    startMissionPlay();
+    startMissionPlay(intro.engine());
     intro.object().setActive(false);
 }
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "combat/CamDummyDelay.h"
-#include "combat/SmoothFollow.h"
+#include "missions/CamDummyDelay.h"
+#include "missions/SmoothFollow.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 

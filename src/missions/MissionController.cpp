@@ -3,7 +3,7 @@
 #include <numeric>
 
 #include "ads/MyAdsManager.h"
-#include "core/GameManager_KT70.h"
+#include "core/GameplayManager.h"
 #include "core/GlobalScripts.h"
 #include "core/MissionIndex.h"
 #include "core/StoreKeys.h"
@@ -62,7 +62,7 @@ void MissionController::onCreate() {
             if (auto* minimap = map->getComponent<Minimap>()) minimap->target = c;
         }
         if (Object* ui = UICanvas.get()) {
-            if (auto* manager = ui->getComponent<GameManager_KT70>()) manager->player = c;
+            if (auto* manager = ui->getComponent<GameplayManager>()) manager->setPlayer(c);
         }
         Player = c;
     }

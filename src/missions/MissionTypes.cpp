@@ -1,6 +1,7 @@
 #include "missions/MissionTypes.h"
 
 #include "missions/AssociatedObject.h"
+#include "missions/CamDummyDelay.h"
 #include "missions/CheckPoint.h"
 #include "missions/Level.h"
 #include "missions/LevelIntro.h"
@@ -10,6 +11,7 @@
 #include "missions/ObjectiveHandler.h"
 #include "missions/ObjectiveTypes.h"
 #include "missions/Pickupcontrol.h"
+#include "missions/SmoothFollow.h"
 #include "missions/fail.h"
 #include "missions/jump.h"
 
@@ -32,6 +34,11 @@ void registerMissionTypes() {
     r.add<fail>("fail");
     r.add<jump>("jump");
     r.add<Pickupcontrol>("Pickupcontrol");
+    // The intros' cameras last, as the first of the camera types that combat registers after them.
+    r.addEnum<SmoothFollowUpdateMode>("SmoothFollowUpdateMode", {{"Late", 0}, {"Fixed", 1}});
+    r.add<CamDummyDelay>("CamDummyDelay");
+    r.add<CamDummyDelay1>("CamDummyDelay1");
+    r.add<SmoothFollow>("SmoothFollow");
 }
 
 }  // namespace cb

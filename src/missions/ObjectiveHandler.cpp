@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/GameManager_KT70.h"
+#include "core/GameplayManager.h"
 #include "core/GlobalScripts.h"
 #include "core/MissionIndex.h"
 #include "missions/MissionController.h"
@@ -49,8 +49,8 @@ void startFade(ObjectiveHandler& h) {
     h.fadeOut = false;
 }
 
-GameManager_KT70* manager() {
-    GameManager_KT70* m = GameManager_KT70::instance.get();
+GameplayManager* manager(const Engine& engine) {
+    GameplayManager* m = GameplayManager::of(engine);
     if (!m)
         Log::error("ObjectiveHandler: the scene has no GameManager_KT70 to report the mission's success to");
     return m;
@@ -312,7 +312,7 @@ void ObjectiveHandler::Progressed() {
             if (Object* o = a.AObject.get()) o->setActive(false);
         }
     }
-    if (GameManager_KT70* m = manager()) {
+    if (GameplayManager* m = manager(engine())) {
         if (hasNextMission(*this)) {
             m->OnSuccessAfter();
         } else {
@@ -337,7 +337,7 @@ void ObjectiveHandler::EnemyKilled() {
         startFade(*this);
         return;
     }
-    GameManager_KT70* m = manager();
+    GameplayManager* m = manager(engine());
     if (hasNextMission(*this)) {
         if (m) m->OnSuccessAfter();
         Log::info("suuuuuuusssssss");

@@ -10,8 +10,10 @@ void HudScale::describe(Type<HudScale>& t) {
 
 void HudScale::onStart() {
     base_.clear();
-    for (const Ref<RectTransform>& item : items)
-        base_.push_back(item ? item->object().localScale() : Vec3::one());
+    for (const Ref<RectTransform>& item : items) {
+        const RectTransform* rt = item.get();
+        base_.push_back(rt ? Base{rt->object().localScale(), rt->anchoredPosition} : Base{Vec3::one(), {}});
+    }
     applied_ = -1;
 }
 
@@ -20,8 +22,11 @@ void HudScale::onLateFrame() {
     if (scale == applied_) return;
     applied_ = scale;
     for (std::size_t i = 0; i < items.size() && i < base_.size(); ++i) {
-        if (RectTransform* rt = items[i].get())
-            rt->object().setLocalScale({base_[i].x * scale, base_[i].y * scale, base_[i].z});
+        RectTransform* rt = items[i].get();
+        if (!rt) continue;
+        const Base& b = base_[i];
+        rt->object().setLocalScale({b.scale.x * scale, b.scale.y * scale, b.scale.z});
+        rt->anchoredPosition = {b.position.x * scale, b.position.y * scale, b.position.z};
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// Scales the pieces of the HUD (health bar, objective panel, pause button, touch controls) by the
-// player's HUD scale, each about its own pivot: a piece anchored to a corner keeps to its corner.
+// Scales the pieces of the HUD (health bar, objective panel, buttons, minimap, touch controls) by the
+// player's HUD scale, each zoomed about its anchor: its size and its offset from the anchor grow and
+// shrink together, so the pieces that share a corner or an edge keep their places among themselves
+// and never run into each other as they grow.
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -17,7 +19,11 @@ class HudScale : public Component {
     void onLateFrame() override;
 
   private:
-    std::vector<Vec3> base_;
+    struct Base {
+        Vec3 scale;
+        Vec3 position;
+    };
+    std::vector<Base> base_;
     float applied_ = -1;
 };
 

@@ -12,9 +12,9 @@
 #include <functional>
 
 #include "app/Types.h"
-#include "core/GameDialogs_KT70.h"
-#include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
+#include "gameplay/GameDialogs_KT70.h"
+#include "gameplay/GameManager_KT70.h"
 #include "missions/ObjectiveHandler.h"
 #include "platform/backend/DesktopWindow.h"
 #include "platform/backend/GlShaders.h"

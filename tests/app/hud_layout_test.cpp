@@ -1,6 +1,7 @@
-// The gameplay scene's HUD as a player sees it on the screens the game runs on, 16:9 and 20:9: health,
-// objective, minimap, ammunition and crosshair all on screen, and none of them, nor any of the buttons
-// beside them, lying over another. The on-screen controls are checked as they stand once play starts.
+// The gameplay scene's HUD as a player sees it on the screens the game runs on, 16:9 and 20:9, at each
+// HUD scale the options offer: health, objective, minimap, ammunition, crosshair and caption all on
+// screen, and none of them, nor any of the buttons beside them, lying over another. The on-screen
+// controls are checked as they stand once play starts.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "app/Types.h"
+#include "options/PlayerSettings.h"
 #include "platform/backend/Presentation.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
@@ -30,7 +32,8 @@ const char* kReadouts[] = {"/UICanvas/HealthBar",
                            "/UICanvas/ObjectivePanel",
                            "/UICanvas/MiniMapPanel",
                            "/UICanvas/GameControls/Ammo",
-                           "/UICanvas/GameControls/Crosshair"};
+                           "/UICanvas/GameControls/Crosshair",
+                           "/UICanvas/Subtitle"};
 const char* kButtons[] = {"/UICanvas/PauseBtn",
                           "/UICanvas/SoundOn",
                           "/UICanvas/HintButton",
@@ -39,7 +42,10 @@ const char* kButtons[] = {"/UICanvas/PauseBtn",
                           "/UICanvas/GameControls/AimButton",
                           "/UICanvas/GameControls/JumpButton",
                           "/UICanvas/GameControls/CrouchButton",
-                          "/UICanvas/GameControls/WeaponButton"};
+                          "/UICanvas/GameControls/WeaponButton",
+                          "/UICanvas/GameControls/ReloadButton"};
+// The HUD scales of the options' slider: its ends and the middle.
+constexpr float kScales[] = {0.75f, 1, 1.25f};
 
 // Where the object stands on screen, opened or not.
 UiRect placed(const Object& o) {
@@ -66,7 +72,7 @@ std::string text(const UiRect& r) {
     return s.str();
 }
 
-TEST(HudLayout, EveryReadoutIsOnScreenAndClearOfTheOthersAndOfTheButtons) {
+TEST(HudLayout, AtEveryHudScaleEveryReadoutIsOnScreenAndClearOfTheOthersAndOfTheButtons) {
     Log::setEcho(false);
     registerAllTypes();
     const fs::path data = fs::temp_directory_path() / ("cb_hud_" + std::to_string(::getpid()));
@@ -86,23 +92,31 @@ TEST(HudLayout, EveryReadoutIsOnScreenAndClearOfTheOthersAndOfTheButtons) {
     for (const auto& [path, o] : all) ASSERT_NE(o, nullptr) << path;
 
     for (const auto& [w, h] : kScreens) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        Screen::of(engine).setSize(w, h);
-        std::vector<UiRect> rects;
-        for (const auto& [path, o] : all) rects.push_back(placed(*o));
-        for (std::size_t i = 0; i < std::size(kReadouts); ++i) {
-            const UiRect& r = rects[i];
-            EXPECT_FALSE(r.empty()) << all[i].first;
-            EXPECT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= static_cast<float>(w) &&
-                        r.y1 <= static_cast<float>(h))
-                << all[i].first << " at " << text(r);
-        }
-        for (std::size_t i = 0; i < rects.size(); ++i) {
-            for (std::size_t j = i + 1; j < rects.size(); ++j) {
-                // The look pad is the right of the screen itself; the buttons on it lie over it on purpose.
-                EXPECT_FALSE(overlap(rects[i], rects[j]))
-                    << all[i].first << " at " << text(rects[i]) << " and " << all[j].first << " at "
-                    << text(rects[j]);
+        for (const float scale : kScales) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " at HUD scale " +
+                         std::to_string(scale));
+            GameSettings settings = PlayerSettings::of(engine).values();
+            settings.hudScale = scale;
+            PlayerSettings::of(engine).set(engine, settings);
+            engine.runFrames(1);
+            Screen::of(engine).setSize(w, h);
+            std::vector<UiRect> rects;
+            for (const auto& [path, o] : all) rects.push_back(placed(*o));
+            for (std::size_t i = 0; i < std::size(kReadouts); ++i) {
+                const UiRect& r = rects[i];
+                EXPECT_FALSE(r.empty()) << all[i].first;
+                EXPECT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= static_cast<float>(w) &&
+                            r.y1 <= static_cast<float>(h))
+                    << all[i].first << " at " << text(r);
+            }
+            for (std::size_t i = 0; i < rects.size(); ++i) {
+                for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                    // The look pad is the right of the screen itself; the buttons on it lie over it on
+                    // purpose.
+                    EXPECT_FALSE(overlap(rects[i], rects[j]))
+                        << all[i].first << " at " << text(rects[i]) << " and " << all[j].first << " at "
+                        << text(rects[j]);
+                }
             }
         }
     }

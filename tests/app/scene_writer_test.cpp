@@ -14,8 +14,8 @@
 
 #include "ScenePicture.h"
 #include "app/Types.h"
-#include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
+#include "gameplay/GameManager_KT70.h"
 #include "missions/MissionController.h"
 #include "missions/ObjectiveHandler.h"
 #include "platform/backend/Presentation.h"

@@ -4,19 +4,21 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "app/Options.h"
 #include "app/Subsystems.h"
 #include "app/Types.h"
 #include "autoplay/AutoplayBot.h"
-#include "core/GameDialogs_KT70.h"
 #include "core/GlobalScripts.h"
+#include "gameplay/GameDialogs_KT70.h"
 #include "missions/ObjectiveHandler.h"
 #include "platform/character/CharacterHealth.h"
 #include "platform/character/CharacterMotor.h"
 #include "platform/character/HitScanGun.h"
 #include "platform/character/InputBinding.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
 #include "platform/physics/BoxCollider.h"
@@ -260,6 +262,37 @@ TEST_F(Autoplay, TapsItsWayFromTheConsentScreenToTheMissionToPlay) {
         EXPECT_EQ(engine->store().getInt("result_gdpr"), 1);
         EXPECT_EQ(engine->store().getInt("policy"), 1);
     }
+}
+
+// The shipped game from its first scene through all five missions, as a player plays them: no warning or
+// error comes up more than a few times. A line that repeats is a fault that goes on and on (a lift that
+// cannot find one of its zones warns every physics step the player touches any trigger).
+TEST_F(Autoplay, PlaysEveryShippedMissionWithoutAWarningOrErrorThatRepeats) {
+    int consent = -1;
+    for (std::size_t i = 0; i < engine->buildList().size(); ++i) {
+        if (engine->buildList()[i].name == "Consent") consent = static_cast<int>(i);
+    }
+    const std::size_t mark = Log::written();
+    ASSERT_TRUE(engine->loadSceneNow(consent));
+    AutoplayBot bot(*engine, AutoplayPlan{4, false});
+    ASSERT_EQ(play(bot, 60 * 60 * 15), AutoplayBot::Verdict::Won) << bot.report();
+    ASSERT_EQ(bot.runs().size(), 5u);
+    // The same fault with another number in it is the same line.
+    std::map<std::string, int> seen;
+    for (const LogLine& line : Log::since(mark)) {
+        if (line.level == LogLevel::Info) continue;
+        std::string shape = line.level == LogLevel::Error ? "error: " : "warning: ";
+        for (const char ch : line.text) {
+            const bool digit = ch >= '0' && ch <= '9';
+            if (!digit)
+                shape += ch;
+            else if (shape.back() != '#')
+                shape += '#';
+        }
+        ++seen[shape];
+    }
+    constexpr int kFew = 3;
+    for (const auto& [shape, times] : seen) EXPECT_LE(times, kFew) << shape;
 }
 
 }  // namespace

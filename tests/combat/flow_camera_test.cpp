@@ -2,8 +2,8 @@
 
 #include "FlowFixture.h"
 #include "combat/MovementCamera.h"
-#include "combat/SmoothFollow.h"
 #include "combat/camcontroller.h"
+#include "missions/SmoothFollow.h"
 
 using namespace cb;
 

@@ -90,7 +90,7 @@ class FrontendTest : public ::testing::Test {
   protected:
     void SetUp() override {
         cb::Log::setEcho(false);
-        registerGameplayTypes();
+        registerGameplaySceneTypes();
         cb::registerConsentTypes();
         static int serial = 0;
         dir_ = std::filesystem::temp_directory_path() /

@@ -213,5 +213,85 @@ TEST_F(MainScene, AMenuWithoutItsClickSoundStillDoesItsWork) {
         logged("MainScene_PP: the menu has no ButtonClickSound with an audio source", LogLevel::Warning));
 }
 
+// A gameplay scene that is refused is asked for once more, not every frame: refused again, the menu
+// says so once, in its dialog and in the log, and stays playable; the player's next try gets its own
+// second chance, and a refusal that mends on the second ask plays on.
+TEST_F(MainScene, ARefusedGameplaySceneIsRetriedOnceThenShownToThePlayer) {
+    int asked = 0;
+    auto refuse = std::make_shared<int>(0);  // how many asks are still to be refused
+    cb::SceneSource gameplay;
+    gameplay.name = "Gameplay";
+    gameplay.prepare = [&asked, refuse](cb::Engine&, std::string* error) {
+        ++asked;
+        if (*refuse > 0) {
+            --*refuse;
+            *error = "Gameplay.json: /objects/3: no component type named Nope";
+            return cb::SceneSource::Builder();
+        }
+        return cb::SceneSource::Builder([](cb::Engine& e) { e.createObject("GameplayStandIn"); });
+    };
+    std::vector<cb::SceneSource> list = engine().buildList();
+    list[1] = gameplay;
+    engine().setBuildList(list);
+    menuScene = [](cb::Engine& e) {
+        MainScene_PP* m = buildMenu(e);
+        m->LoadFailedPanel = inactiveObject(e, "LoadFailed", m->MainMenuPanel->parent());
+        m->LoadFailedText = e.createObject("Why", m->LoadFailedPanel.get())->addComponent<Text>();
+    };
+    const std::string gaveUp =
+        "MainScene_PP: the gameplay scene cannot be loaded, so the menu stays: Gameplay.json: /objects/3: no "
+        "component type named Nope";
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"the loading bar",
+         [&] {
+             menu().StartLoadingBar();
+             menu().loadingslider->value = 0.999f;
+         }},
+        {"new game", [&] { menu().OnClickNewGame(); }},
+        {"a mission picked", [&] { menu().OnOK(); }},
+        {"a scene binding", [&] { menu().LoadTheScene(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(0);
+        asked = 0;
+        *refuse = 100;
+        markLog();
+        c.start();
+        engine().runFrames(120);
+        EXPECT_EQ(asked, 2) << "the first ask and one retry";
+        EXPECT_EQ(scene(), "init");
+        EXPECT_TRUE(active("UICanvas/LoadFailed"));
+        EXPECT_EQ(menu().LoadFailedText->text, "Gameplay.json: /objects/3: no component type named Nope");
+        EXPECT_EQ(logCount(gaveUp), 1);
+        EXPECT_FALSE(active("UICanvas/Loading"));
+        EXPECT_FALSE(menu().loadcheck);
+        EXPECT_EQ(menu().loadingslider->value, 0.0f);
+
+        // Back on the main panel; another try is the player's, with its own retry.
+        menu().OnClickLoadFailedOk();
+        EXPECT_FALSE(active("UICanvas/LoadFailed"));
+        EXPECT_TRUE(active("UICanvas/MainMenuPanel"));
+        c.start();
+        engine().runFrames(120);
+        EXPECT_EQ(asked, 4);
+        EXPECT_EQ(logCount(gaveUp), 2);
+    }
+
+    // Refused once, then the retry goes through.
+    load(0);
+    asked = 0;
+    *refuse = 1;
+    menu().OnClickNewGame();
+    engine().runFrames(3);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(scene(), "Gameplay");
+    EXPECT_NE(find("GameplayStandIn"), nullptr);
+}
+
 }  // namespace
 }  // namespace cbtest

@@ -1,10 +1,10 @@
 // The mission list and its locks, chapters, and the pick that starts a mission; the gameplay scene's
 // player selection.
 #include "FrontendFixture.h"
-#include "core/GameManager_KT70.h"
 #include "core/StoreKeys.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/PlayerSelection.h"
+#include "gameplay/GameManager_KT70.h"
 #include "missions/MissionController.h"
 #include "platform/minimap/Minimap.h"
 #include "platform/ui/Button.h"

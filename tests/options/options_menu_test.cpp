@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "OptionsFixture.h"
-#include "core/GameDialogs_KT70.h"
+#include "gameplay/GameDialogs_KT70.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/character/CharacterMotor.h"
 #include "platform/character/PlayerInput.h"
@@ -109,6 +109,8 @@ TEST_F(Options, KeysAreReboundByPressingThemAndSharedKeysAreShown) {
     EXPECT_EQ(label("MoveForward", "KeyboardMouse"), "W / Up");
     EXPECT_EQ(label("MoveForward", "Controller"), "Left stick");
     EXPECT_EQ(label("Fire", "Controller"), "RT");
+    EXPECT_EQ(label("Reload", "KeyboardMouse"), "R");
+    EXPECT_EQ(label("Reload", "Controller"), "X");
 
     rebind("Jump", "KeyboardMouse", Key::F);
     EXPECT_EQ(label("Jump", "KeyboardMouse"), "F");

@@ -14,10 +14,11 @@
 #include "combat/CharacterHooks.h"
 #include "combat/CombatTypes.h"
 #include "core/CoreTypes.h"
-#include "core/GameDialogs_KT70.h"
-#include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
 #include "frontend/FrontendTypes.h"
+#include "gameplay/GameDialogs_KT70.h"
+#include "gameplay/GameManager_KT70.h"
+#include "gameplay/GameplayTypes.h"
 #include "graphs/GraphTypes.h"
 #include "missions/MissionController.h"
 #include "missions/MissionTypes.h"
@@ -52,7 +53,7 @@ namespace cbtest {
 
 // The types the gameplay scenes here are made of, floor by floor in the game's own order (no physics:
 // these scenes have no colliders).
-inline void registerGameplayTypes() {
+inline void registerGameplaySceneTypes() {
     cb::registerEngineTypes();
     cb::registerPhysicsTypes();
     cb::registerRenderTypes();
@@ -72,6 +73,8 @@ inline void registerGameplayTypes() {
     cb::registerGraphTypes();
     // Its pause panel carries the options screen, its HUD the HUD scale and the subtitles.
     cb::registerOptionsTypes();
+    // Its manager and dialogs, on top of the missions, combat and options they drive.
+    cb::registerGameplayTypes();
     // Its autoplay goals.
     cb::registerAutoplayTypes();
 }
@@ -209,7 +212,7 @@ class GameTest : public ::testing::Test {
   protected:
     void SetUp() override {
         cb::Log::setEcho(false);
-        registerGameplayTypes();
+        registerGameplaySceneTypes();
         static int serial = 0;
         dir_ = std::filesystem::temp_directory_path() /
                ("cellblock-game-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));

@@ -138,6 +138,9 @@ void CharacterMotor::onLateFrame() {
 
     handleWeapons(dt);
     isAiming = isAlive && (aimRequest || fireRequest);
+    if (reloadRequest && isAlive) {
+        if (Weapon* w = weaponInHand()) w->Reload();
+    }
     bool fired = false;
     if (fireRequest && isAlive) {
         if (Weapon* w = weaponInHand()) fired = w->fire(fireTarget);
@@ -253,6 +256,7 @@ void CharacterMotor::clearInput() {
     aimRequest = false;
     crouchRequest = false;
     jumpRequest = false;
+    reloadRequest = false;
     hasLookTarget_ = false;
 }
 

@@ -57,6 +57,8 @@ class CharacterMotor : public Component {
     bool aimRequest = false;
     bool crouchRequest = false;
     bool jumpRequest = false;
+    // Reload the weapon in hand (its own reload: it refuses a full magazine or an empty reserve).
+    bool reloadRequest = false;
 
     static void describe(Type<CharacterMotor>& t);
 

@@ -65,6 +65,7 @@ std::vector<InputBinding> makeDefaults() {
         key("Weapon1", Key::Alpha1),
         key("Weapon2", Key::Alpha2),
         key("Weapon3", Key::Alpha3),
+        key("Reload", Key::R),
         // Escape (and a phone's back key) is the menus' back key, which pauses play too (BackKey).
         key("Pause", Key::P),
         // A game controller: sticks move and look, triggers aim and fire.
@@ -82,6 +83,7 @@ std::vector<InputBinding> makeDefaults() {
         key("Weapon1", pad(Left)),
         key("Weapon2", pad(Up)),
         key("Weapon3", pad(Right)),
+        key("Reload", pad(X)),
         key("Pause", pad(Start)),
         // The on-screen touch controls, which write these axes.
         axis("Move", "Touch Move X", {1, 0, 0}),
@@ -93,6 +95,7 @@ std::vector<InputBinding> makeDefaults() {
         axis("Crouch", "Touch Crouch", {0.5f, 0, 0}),
         axis("Jump", "Touch Jump", {0.5f, 0, 0}),
         axis("WeaponNext", "Touch Weapon", {0.5f, 0, 0}),
+        axis("Reload", "Touch Reload", {0.5f, 0, 0}),
     };
 }
 

@@ -4,7 +4,7 @@
 // changes a line of it, not code.
 //
 // Actions: "Move" and "Look" (two-way: x right, y up/forward), and the buttons "Fire", "Aim", "Crouch",
-// "Jump", "Walk", "WeaponNext", "WeaponPrevious", "Weapon1", "Weapon2", "Weapon3", "Pause".
+// "Jump", "Walk", "WeaponNext", "WeaponPrevious", "Weapon1", "Weapon2", "Weapon3", "Pause", "Reload".
 #include <string>
 #include <vector>
 

@@ -5,9 +5,9 @@
 namespace cb {
 namespace {
 
-constexpr const char* kNames[] = {"Move", "Look",       "Fire",           "Aim",     "Crouch",  "Jump",
-                                  "Walk", "WeaponNext", "WeaponPrevious", "Weapon1", "Weapon2", "Weapon3",
-                                  "Pause"};
+constexpr const char* kNames[] = {"Move",  "Look",       "Fire",           "Aim",     "Crouch",  "Jump",
+                                  "Walk",  "WeaponNext", "WeaponPrevious", "Weapon1", "Weapon2", "Weapon3",
+                                  "Pause", "Reload"};
 static_assert(std::size(kNames) == static_cast<std::size_t>(PlayerAction::Count));
 
 // The stronger of two pushes on one direction.

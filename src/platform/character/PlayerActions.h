@@ -25,6 +25,7 @@ enum class PlayerAction : std::uint8_t {
     Weapon2,
     Weapon3,
     Pause,
+    Reload,
     Count
 };
 // False when the name is no action.

@@ -131,6 +131,7 @@ void PlayerController::drive(CharacterMotor& motor, ThirdPersonCamera* cam) {
             motor.jumpRequest = true;
     }
     motor.crouchRequest = crouching_;
+    motor.reloadRequest = actions_.pressed(PlayerAction::Reload);
     switchWeapons(motor);
 }
 

@@ -34,6 +34,7 @@ const std::vector<RemappableControl>& remappableControls() {
         {"Walk", "Walk", PlayerAction::Walk, {1, 0, 0}},
         {"Fire", "Fire", PlayerAction::Fire, {1, 0, 0}},
         {"Aim", "Aim", PlayerAction::Aim, {1, 0, 0}},
+        {"Reload", "Reload", PlayerAction::Reload, {1, 0, 0}},
         {"WeaponNext", "Next weapon", PlayerAction::WeaponNext, {1, 0, 0}},
         {"WeaponPrevious", "Previous weapon", PlayerAction::WeaponPrevious, {1, 0, 0}},
         {"Weapon1", "Weapon 1", PlayerAction::Weapon1, {1, 0, 0}},

@@ -1,6 +1,6 @@
 #pragma once
 // An on-screen button held by a finger: the input's axis `axis` reads 1 while it is held and 0
-// otherwise, for the player's binding table (fire, aim, crouch, jump, weapon). A tap that comes and
+// otherwise, for the player's binding table (fire, aim, crouch, jump, weapon, reload). A tap that comes and
 // goes between two frames still holds it for one frame, so the press is seen.
 #include <string>
 

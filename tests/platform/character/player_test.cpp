@@ -274,6 +274,46 @@ TEST_F(PlayerTest, TouchButtonsFeedTheirActions) {
     EXPECT_TRUE(motor->isCrouching) << "a press on crouch toggles it";
 }
 
+// R, the pad's X and the touch button each ask the weapon in hand for its own reload, which takes its
+// time and refuses a full magazine or an empty reserve.
+TEST_F(PlayerTest, ReloadFromEveryDeviceRefillsTheWeaponInHandAfterItsReloadTime) {
+    auto* gun = motor->object().addComponent<TestWeapon>();
+    gun->drawTime = 0;
+    gun->reloadTime = 0.5f;
+    gun->magazineSize = 30;
+    motor->weapons = {nullptr, gun};
+    ASSERT_TRUE(motor->switchWeapon(1));
+    widget<TouchButton>("Reload", {1000, 400, 0}, {90, 90, 0})->axis = "Touch Reload";
+    frames(2);
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+        std::int32_t ammo, reserve;
+        bool reloads;
+        std::int32_t ammoAfter, reserveAfter;
+    };
+    const Case cases[] = {
+        {"R", [&] { in().press(Key::R); }, 12, 100, true, 30, 82},
+        {"the pad's X", [&] { in().press(Key::JoystickButton2); }, 0, 10, true, 10, 0},
+        {"the touch button", [&] { UiSystem::of(*engine)->tap(1000, 400); }, 29, -1, true, 30, -1},
+        {"a full magazine", [&] { in().press(Key::R); }, 30, 100, false, 30, 100},
+        {"an empty reserve", [&] { in().press(Key::R); }, 5, 0, false, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gun->ammo = c.ammo;
+        gun->reserve = c.reserve;
+        c.press();
+        frames(2);
+        EXPECT_EQ(gun->isReloading(), c.reloads);
+        EXPECT_EQ(gun->ammo, c.ammo) << "nothing comes before the reload time";
+        frames(40);
+        EXPECT_FALSE(gun->isReloading());
+        EXPECT_EQ(gun->ammo, c.ammoAfter);
+        EXPECT_EQ(gun->reserve, c.reserveAfter);
+    }
+}
+
 TEST_F(PlayerTest, RemappingChangesTheTableNotTheCode) {
     InputBinding forward;
     forward.action = "Move";

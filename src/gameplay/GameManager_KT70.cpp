@@ -1,10 +1,10 @@
-#include "core/GameManager_KT70.h"
+#include "gameplay/GameManager_KT70.h"
 
 #include "combat/DamageManager.h"
 #include "combat/camcontroller.h"
-#include "core/GameDialogs_KT70.h"
 #include "core/GlobalScripts.h"
 #include "core/StoreKeys.h"
+#include "gameplay/GameDialogs_KT70.h"
 #include "missions/MissionController.h"
 #include "missions/ObjectiveHandler.h"
 #include "options/PlayerSettings.h"
@@ -95,6 +95,7 @@ void GameManager_KT70::describe(Type<GameManager_KT70>& t) {
 
 void GameManager_KT70::onCreate() {
     instance = this;
+    serve(*this);
     State = GameStates::Paused;
 }
 

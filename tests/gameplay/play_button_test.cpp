@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "GameFixture.h"
-#include "core/GameDialogs_KT70.h"
-#include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
+#include "gameplay/GameDialogs_KT70.h"
+#include "gameplay/GameManager_KT70.h"
 #include "platform/backend/Presentation.h"
 #include "platform/character/CharacterHealth.h"
 #include "platform/engine/SceneFile.h"
@@ -23,7 +23,7 @@ namespace {
 
 TEST(PlayButton, StartsPlayOnceAndLeavesTheScreen) {
     Log::setEcho(false);
-    cbtest::registerGameplayTypes();
+    cbtest::registerGameplaySceneTypes();
     const std::string assets = CELLBLOCK_SOURCE_DIR "/assets";
     const fs::path data = fs::temp_directory_path() / ("cb_play_button_" + std::to_string(::getpid()));
     fs::remove_all(data);

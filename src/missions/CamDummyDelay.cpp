@@ -1,4 +1,4 @@
-#include "combat/CamDummyDelay.h"
+#include "missions/CamDummyDelay.h"
 
 namespace cb {
 

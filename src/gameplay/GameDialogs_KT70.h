@@ -1,13 +1,14 @@
 #pragma once
 // The in-game panels (success, failure, pause, rating) and the on-screen controls: shows and hides them,
 // plays their sounds, freezes time around them, and advances the saved mission on success.
+#include "core/GameplayDialogs.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
 
 namespace cb {
 
-class GameDialogs_KT70 : public Component {
+class GameDialogs_KT70 : public Component, public GameplayDialogs {
   public:
     static inline Ref<GameDialogs_KT70> instance;
     // Set just before the success dialog of a rated mission; cleared by it.
@@ -43,7 +44,7 @@ class GameDialogs_KT70 : public Component {
     void ShowUI();
     void ClearUI();
     void Dia_Success();
-    void Dia_Failed();
+    void Dia_Failed() override;
     void Dia_TimesUp();
     void Dia_Paused();
     void Dia_Resume();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/GameStates.h"
+#include "core/GameplayManager.h"
 #include "missions/LevelIntro.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
@@ -13,7 +14,7 @@ namespace cb {
 
 class MissionController;
 
-class GameManager_KT70 : public Component {
+class GameManager_KT70 : public Component, public GameplayManager {
   public:
     static inline Ref<GameManager_KT70> instance;
 
@@ -47,23 +48,27 @@ class GameManager_KT70 : public Component {
 
     static void describe(Type<GameManager_KT70>& t);
 
+    GameStates state() const override { return State; }
+    void setPlayer(Object* p) override { player = p; }
+    Object* playButton() const override { return PlayButton.get(); }
+
     void onCreate() override;
     void onStart() override;
 
     void StartGame();
     void StartTheGamePlay();
-    void StartPlay();
+    void StartPlay() override;
     void TutorialPlay();
     void closeCAdds();
     void ShowAltAdds() {}
-    void OnFailAfter(float time);
+    void OnFailAfter(float time) override;
     void OnFail();
-    void OnSuccessAfter();
-    void OnSuccessAfter(bool NoNext);
+    void OnSuccessAfter() override;
+    void OnSuccessAfter(bool NoNext) override;
     void OnSuccess();
     void OnSuccessRate();
-    void OnRated();
-    void OnLater();
+    void OnRated() override;
+    void OnLater() override;
     void OnTapPause();
     void OnTapResume();
     void OnTapRestart();

@@ -1,4 +1,4 @@
-#include "core/GameDialogs_KT70.h"
+#include "gameplay/GameDialogs_KT70.h"
 
 #include "core/GlobalScripts.h"
 #include "core/StoreKeys.h"

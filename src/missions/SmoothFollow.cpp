@@ -1,4 +1,4 @@
-#include "combat/SmoothFollow.h"
+#include "missions/SmoothFollow.h"
 
 namespace cb {
 

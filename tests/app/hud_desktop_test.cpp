@@ -1,0 +1,170 @@
+// The gameplay HUD drawn in a real window (SDL's offscreen driver, Mesa llvmpipe) at the ends and the
+// middle of the options' HUD scale, on 16:9 and 20:9 screens: every touch button shows where the
+// layout puts it, the frame with the controls against the same frozen frame without them. With
+// CELLBLOCK_SHOT_DIR set, each is also written there as a PNG to look at.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/Types.h"
+#include "core/GlobalScripts.h"
+#include "gameplay/GameManager_KT70.h"
+#include "options/PlayerSettings.h"
+#include "platform/backend/DesktopWindow.h"
+#include "platform/backend/Presentation.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/Store.h"
+#include "platform/ui/UiLayout.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define CB_LSAN_OFF() __lsan_disable()
+#define CB_LSAN_ON() __lsan_enable()
+#else
+#define CB_LSAN_OFF()
+#define CB_LSAN_ON()
+#endif
+
+using namespace cb;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ScreenSize {
+    int width, height;
+};
+
+const char* kTouchButtons[] = {"FireButton",   "AimButton",    "JumpButton",
+                               "CrouchButton", "WeaponButton", "ReloadButton"};
+
+class HudInAWindow : public ::testing::TestWithParam<ScreenSize> {
+  protected:
+    // Mesa keeps allocations for the life of the process; the leak check sits out the GL tests.
+    HudInAWindow() { CB_LSAN_OFF(); }
+    ~HudInAWindow() override { CB_LSAN_ON(); }
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Log::setEcho(false);
+        registerAllTypes();
+        const std::string assets = CELLBLOCK_SOURCE_DIR "/assets";
+        engine.assets().setRoot(assets);
+        data_ = fs::temp_directory_path() / ("cb_hud_window_" + std::to_string(::getpid()));
+        fs::remove_all(data_);
+        std::string error;
+        auto store = Store::open(data_, &error);
+        ASSERT_TRUE(store) << error;
+        engine.setStore(std::move(store));
+        engine.setBuildList(loadBuildList(engine, assets, &error));
+        ASSERT_TRUE(error.empty()) << error;
+        DesktopOptions o;
+        o.width = GetParam().width;
+        o.height = GetParam().height;
+        o.hidden = true;
+        o.audio = false;
+        o.vsync = false;
+        window = installDesktopPresentation(engine, o, &error);
+        ASSERT_NE(window, nullptr) << error;
+        GlobalScripts::CurrLevelIndex = 0;
+        ASSERT_TRUE(engine.loadSceneNow(1)) << engine.sceneLoadError();
+    }
+    void TearDown() override {
+        engine.setStore(nullptr);
+        fs::remove_all(data_);
+    }
+
+    void frame() {
+        ASSERT_TRUE(window->pumpEvents(engine));
+        engine.frame(1.0 / 60);
+    }
+    void draw(const std::string& shot = "") {
+        window->captureNextFrame();
+        if (const char* dir = std::getenv("CELLBLOCK_SHOT_DIR"); dir && !shot.empty()) {
+            const std::string name =
+                shot + "-" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+            window->requestScreenshot((fs::path(dir) / (name + ".png")).string());
+        }
+        frame();
+        int w = 0, h = 0;
+        pixels = window->capturedFrame(&w, &h);
+        ASSERT_EQ(w, GetParam().width);
+        ASSERT_EQ(h, GetParam().height);
+        EXPECT_EQ(window->glError(), 0u);
+    }
+    // Mean brightness (0..765) of the middle of a rectangle given from the bottom-left corner.
+    double brightness(const UiRect& r) const {
+        const int width = GetParam().width, height = GetParam().height;
+        double sum = 0;
+        int n = 0;
+        for (float y = r.y0 + r.height() * 0.2f; y < r.y1 - r.height() * 0.2f; y += 1) {
+            for (float x = r.x0 + r.width() * 0.2f; x < r.x1 - r.width() * 0.2f; x += 1) {
+                const int px = static_cast<int>(x), py = height - 1 - static_cast<int>(y);
+                const std::uint8_t* p =
+                    &pixels[(static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
+                             static_cast<std::size_t>(px)) *
+                            4];
+                sum += p[0] + p[1] + p[2];
+                ++n;
+            }
+        }
+        return n ? sum / n : 0;
+    }
+
+    Engine engine;
+    DesktopWindow* window = nullptr;
+    std::vector<std::uint8_t> pixels;
+
+  private:
+    fs::path data_;
+};
+
+TEST_P(HudInAWindow, EveryTouchButtonIsDrawnWhereTheHudScalePutsIt) {
+    for (int i = 0; i < 60 && (i == 0 || engine.time().timeScale > 0); ++i) frame();
+    ASSERT_NE(GameManager_KT70::instance.get(), nullptr);
+    GameManager_KT70::instance->StartGame();
+    for (int i = 0; i < 30; ++i) frame();
+    Object* controls = engine.findIncludingInactive("/UICanvas/GameControls");
+    ASSERT_TRUE(controls && controls->activeInHierarchy());
+    for (const float scale : {0.75f, 1.0f, 1.25f}) {
+        SCOPED_TRACE("HUD scale " + std::to_string(scale));
+        GameSettings s = PlayerSettings::of(engine).values();
+        s.hudScale = scale;
+        // The window as it is: the settings' own size would resize it.
+        s.width = GetParam().width;
+        s.height = GetParam().height;
+        PlayerSettings::of(engine).set(engine, s);
+        // Frozen, so the frames with and without the controls show the same view.
+        engine.clock().setTimeScale(0);
+        frame();
+        draw("hud-" + std::to_string(static_cast<int>(scale * 100)));
+        const std::vector<std::uint8_t> with = pixels;
+        controls->setActive(false);
+        draw();
+        const std::vector<std::uint8_t> without = pixels;
+        controls->setActive(true);
+        for (const char* name : kTouchButtons) {
+            UiRect r;
+            Object* button = controls->findChild(name);
+            ASSERT_TRUE(button && uiScreenRect(*button, &r)) << name;
+            // The disc is a light veil over the game and the label is white: the middle is lighter.
+            pixels = with;
+            const double shown = brightness(r);
+            pixels = without;
+            const double bare = brightness(r);
+            EXPECT_GT(shown - bare, 40)
+                << name << " at [" << r.x0 << ", " << r.y0 << "] to [" << r.x1 << ", " << r.y1 << "]";
+        }
+        engine.clock().setTimeScale(1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HudInAWindow,
+                         ::testing::Values(ScreenSize{1280, 720}, ScreenSize{1600, 720}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+}  // namespace
