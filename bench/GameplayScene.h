@@ -14,8 +14,8 @@
 
 #include "app/Types.h"
 #include "combat/DamageManager.h"
-#include "core/GameManager_KT70.h"
 #include "core/GlobalScripts.h"
+#include "gameplay/GameManager_KT70.h"
 #include "missions/MissionController.h"
 #include "missions/MissionTuning.h"
 #include "missions/ObjectiveHandler.h"

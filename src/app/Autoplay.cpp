@@ -11,8 +11,8 @@
 
 #include "app/Game.h"
 #include "autoplay/AutoplayBot.h"
-#include "core/GameManager_KT70.h"
 #include "core/GameStates.h"
+#include "gameplay/GameManager_KT70.h"
 #include "missions/ObjectiveHandler.h"
 #include "platform/nav/NavWorld.h"
 
