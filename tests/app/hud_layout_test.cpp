@@ -1,7 +1,7 @@
 // The gameplay scene's HUD as a player sees it on the screens the game runs on, 16:9 and 20:9, at each
 // HUD scale the options offer: health, objective, minimap, ammunition, crosshair and caption all on
-// screen, and none of them, nor any of the buttons beside them, lying over another. The on-screen
-// controls are checked as they stand once play starts.
+// screen, and none of them, nor any of the buttons beside them, lying over another or under the ad
+// banner at the bottom of the screen. The on-screen controls are checked as they stand once play starts.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 
 #include "app/Types.h"
 #include "options/PlayerSettings.h"
+#include "platform/ads/AdScreen.h"
 #include "platform/backend/Presentation.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
@@ -102,6 +103,12 @@ TEST(HudLayout, AtEveryHudScaleEveryReadoutIsOnScreenAndClearOfTheOthersAndOfThe
             Screen::of(engine).setSize(w, h);
             std::vector<UiRect> rects;
             for (const auto& [path, o] : all) rects.push_back(placed(*o));
+            const float half = AdScreen::kBannerWidth / 2;
+            // Screen rectangles count up from the bottom edge, where the banner sits.
+            const UiRect banner{w / 2.0f - half, 0, w / 2.0f + half, AdScreen::kBannerHeight};
+            for (std::size_t i = 0; i < rects.size(); ++i)
+                EXPECT_FALSE(overlap(rects[i], banner)) << all[i].first << " at " << text(rects[i])
+                                                        << " lies under the ad banner at " << text(banner);
             for (std::size_t i = 0; i < std::size(kReadouts); ++i) {
                 const UiRect& r = rects[i];
                 EXPECT_FALSE(r.empty()) << all[i].first;

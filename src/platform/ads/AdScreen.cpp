@@ -10,9 +10,6 @@ namespace cb {
 
 namespace {
 
-// The standard banner's size in screen pixels.
-constexpr float kBannerWidth = 320, kBannerHeight = 50;
-
 RectTransform* place(Object* o, Vec3 anchor, Vec3 pivot, Vec3 position, float width, float height) {
     auto* r = o->addComponent<RectTransform>();
     r->anchorMin = r->anchorMax = anchor;
@@ -50,7 +47,7 @@ void AdScreen::describe(Type<AdScreen>& t) {
 void AdScreen::build() {
     Engine& e = engine();
     Object* banner = e.createObject("Banner", &object());
-    place(banner, {0.5f, 0, 0}, {0.5f, 0, 0}, {}, kBannerWidth, kBannerHeight);
+    place(banner, {0.5f, 0, 0}, {0.5f, 0, 0}, {}, AdScreen::kBannerWidth, AdScreen::kBannerHeight);
     banner->addComponent<Image>()->color = {0.97f, 0.96f, 0.9f, 1};
     Object* badge = e.createObject("Badge", banner);
     place(badge, {0, 0.5f, 0}, {0, 0.5f, 0}, {6, 0, 0}, 34, 22);

@@ -17,6 +17,9 @@ enum class AdShowing { None, Interstitial, RewardedVideo, VideoAd };
 
 class AdScreen : public Component {
   public:
+    // The standard banner's size in screen pixels, whatever the screen: a HUD keeps clear of it.
+    static constexpr float kBannerWidth = 320, kBannerHeight = 50;
+
     bool bannerVisible = false;
     AdShowing showing = AdShowing::None;
     std::int32_t loadRequests = 0;
