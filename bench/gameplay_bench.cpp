@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,7 @@ enum class Case { Aware, Unaware, Floor, MissionInPlay };
 struct Row {
     std::string name;
     double medianMs = 0, p99Ms = 0, worstMs = 0, physicsShare = 0;
+    double cpuMedianMs = 0, cpuP99Ms = 0, cpuWorstMs = 0;  // the thread's own CPU time
     int soldiers = 0, aware = 0, objects = 0, switchedOff = 0;
     long long shots = 0, playerDamage = 0;
 };
@@ -50,10 +52,20 @@ void installHeadless(Engine& engine) {
 
 // The timed frames, apart, so that a profiler can be told to look at them alone
 // (valgrind --tool=callgrind --toggle-collect='*playFrames*').
-[[gnu::noinline]] void playFrames(Engine& engine, int frames, std::vector<double>& times, double& total,
-                                  double& physics) {
+// Beside the engine's wall times, the CPU time the thread spent in each frame: on a machine shared
+// with other work, time the core was taken away does not count in it.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+[[gnu::noinline]] void playFrames(Engine& engine, int frames, std::vector<double>& times,
+                                  std::vector<double>& cpu, double& total, double& physics) {
     for (int i = 0; i < frames; ++i) {
+        const double before = threadSeconds();
         engine.frame(1.0 / 60);
+        cpu.push_back(threadSeconds() - before);
         const FrameTimes& t = engine.frameTimes();
         times.push_back(t.update);
         total += t.update;
@@ -62,7 +74,7 @@ void installHeadless(Engine& engine) {
 }
 
 void run(benchmark::State& state, Case which, const char* name) {
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     double physics = 0, total = 0;
     Row row;
     row.name = name;
@@ -82,7 +94,7 @@ void run(benchmark::State& state, Case which, const char* name) {
         const long long shotsBefore = scene->shotsFired();
         const long long poolBefore = DamageManager::plHP;
         state.ResumeTiming();
-        playFrames(scene->engine, gFrames, times, total, physics);
+        playFrames(scene->engine, gFrames, times, cpu, total, physics);
         state.PauseTiming();
         row.soldiers = static_cast<int>(scene->engine.findObjectsOfType<AIController>(true).size());
         row.aware = scene->aware();
@@ -99,10 +111,16 @@ void run(benchmark::State& state, Case which, const char* name) {
     row.medianMs = times[times.size() / 2] * 1e3;
     row.p99Ms = times[times.size() * 99 / 100] * 1e3;
     row.worstMs = times.back() * 1e3;
+    std::sort(cpu.begin(), cpu.end());
+    row.cpuMedianMs = cpu[cpu.size() / 2] * 1e3;
+    row.cpuP99Ms = cpu[cpu.size() * 99 / 100] * 1e3;
+    row.cpuWorstMs = cpu.back() * 1e3;
     row.physicsShare = total > 0 ? physics / total : 0;
     state.counters["median_ms"] = row.medianMs;
     state.counters["p99_ms"] = row.p99Ms;
     state.counters["worst_ms"] = row.worstMs;
+    state.counters["cpu_median_ms"] = row.cpuMedianMs;
+    state.counters["cpu_worst_ms"] = row.cpuWorstMs;
     state.counters["physics_share"] = row.physicsShare;
     state.counters["soldiers"] = row.soldiers;
     state.counters["aware"] = row.aware;
@@ -120,11 +138,12 @@ class Summary : public benchmark::ConsoleReporter {
                     std::thread::hardware_concurrency());
         for (const Row& r : gRows) {
             std::printf(
-                "%-22s median %.3f ms, 99%% within %.3f ms, worst %.3f ms; physics step %.0f%%; %d soldiers, "
-                "%d aware, %lld shots and %lld damage to the player per run, %d objects%s (goal: at most 1 "
-                "ms)\n",
-                r.name.c_str(), r.medianMs, r.p99Ms, r.worstMs, r.physicsShare * 100, r.soldiers, r.aware,
-                r.shots, r.playerDamage, r.objects,
+                "%-22s median %.3f ms, 99%% within %.3f ms, worst %.3f ms (CPU time: %.3f, %.3f, %.3f ms); "
+                "physics step %.0f%%; %d soldiers, %d aware, %lld shots and %lld damage to the player per "
+                "run, "
+                "%d objects%s (goal: at most 1 ms)\n",
+                r.name.c_str(), r.medianMs, r.p99Ms, r.worstMs, r.cpuMedianMs, r.cpuP99Ms, r.cpuWorstMs,
+                r.physicsShare * 100, r.soldiers, r.aware, r.shots, r.playerDamage, r.objects,
                 r.switchedOff ? (", " + std::to_string(r.switchedOff) + " game components off").c_str() : "");
         }
     }
