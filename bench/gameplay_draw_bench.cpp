@@ -2,7 +2,7 @@
 // driver, Mesa's software renderer; its times are not the figure here, the counts are): draw calls of
 // the view, into the sun's shadow map and of the HUD, triangles, state changes between draws, meshes
 // drawn and culled. Budget for a mid-range phone: under 150 draw calls, under 300,000 triangles.
-//  - mission_in_play: mission 0 as a player has it, through the game's camera (the yard).
+//  - mission_in_play: mission 0 as a player has it, through the game's camera (his cell, the cell block).
 //  - every_mission_play_camera: every mission's soldiers, vehicles, turrets and objective objects in
 //    at once, through the game's camera.
 //  - every_mission_in_view: the same, with the camera lifted over the middle of the prison, looking
