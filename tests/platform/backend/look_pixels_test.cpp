@@ -139,6 +139,31 @@ TEST_P(Shadows, TheShadowPassAddsOneDrawPerCasterMeshAndCascade) {
     EXPECT_EQ(stats.cameras, 1);
 }
 
+// The shadow pass leaves out what cannot shadow anything seen, and only that: a box out of view to the
+// right, whose shadow runs on away from the view, is left out and changes no pixel; a box out of view above
+// it, whose shadow falls on the floor in view, still casts.
+TEST_P(Shadows, OnlyCastersWhoseShadowsFallInViewAreDrawnIntoTheMap) {
+    draw();
+    const std::vector<std::uint8_t> before = pixels;
+    const int castersBefore = stats.shadowCasters;
+    EXPECT_EQ(stats.shadowCulled, 0);
+    Object* beside = mesh("Beside", "box", {9, 0.5f, 0}, {1, 1, 1}, material({0.5f, 0.5f, 0.5f, 1}));
+    draw();
+    EXPECT_EQ(stats.culled, 1) << "out of the view itself";
+    EXPECT_EQ(stats.shadowCulled, 1);
+    EXPECT_EQ(stats.shadowCasters, castersBefore);
+    EXPECT_EQ(pixels, before) << "nothing seen lay in its shadow";
+    engine.destroyImmediate(beside);
+
+    const int floorBefore = atWorld({5, 0, 0}).brightness();
+    mesh("Above", "box", {-4, 9, 0}, {1, 1, 1}, material({0.5f, 0.5f, 0.5f, 1}));
+    draw();
+    EXPECT_EQ(stats.culled, 1) << "above the view";
+    EXPECT_EQ(stats.shadowCulled, 0);
+    EXPECT_EQ(stats.shadowCasters, castersBefore + 1);
+    EXPECT_LT(atWorld({5, 0, 0}).brightness(), floorBefore * 7 / 10) << "its shadow on the floor in view";
+}
+
 TEST_P(Shadows, NoAcneInTheSunAndNoGapAtTheFootOfTheBox) {
     light->shadows = LightShadows::None;
     draw();
