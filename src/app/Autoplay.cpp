@@ -1,12 +1,20 @@
 #include "app/Autoplay.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
+#include "app/Game.h"
 #include "autoplay/AutoplayBot.h"
+#include "core/GameStates.h"
+#include "gameplay/GameManager_KT70.h"
+#include "missions/ObjectiveHandler.h"
+#include "platform/nav/NavWorld.h"
 
 namespace cb {
 namespace {
@@ -60,6 +68,62 @@ struct Profile {
     }
 };
 
+// Start-up as a player meets it, in wall seconds from the process's start, with the game seconds the
+// game itself spent on the way (the consent screen, an ad, the camera tour, the intro: waits, not work).
+struct StartUp {
+    struct Mark {
+        double wall = -1, game = 0;
+    };
+    Mark menu, gameplay, play;
+    double longestFrame = 0;  // before play
+    double navBuildMs = 0;    // the gameplay scene's navigation mesh, built on its first frames
+
+    void watch(Engine& engine, double frameSeconds) {
+        if (play.wall >= 0) return;
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - processStart()).count();
+        const double game = engine.time().unscaledTime;
+        longestFrame = std::max(longestFrame, frameSeconds);
+        const int scene = engine.activeSceneIndex();
+        if (menu.wall < 0 && scene == 0) menu = {wall, game};
+        if (gameplay.wall < 0 && scene == 1) gameplay = {wall, game};
+        const ObjectiveHandler* handler = ObjectiveHandler::instance.get();
+        const GameManager_KT70* manager = GameManager_KT70::instance.get();
+        if (scene == 1 && handler && handler->Started && manager && manager->State == GameStates::Start) {
+            play = {wall, game};
+            navBuildMs = NavWorld::of(engine).stats().buildMs;
+        }
+    }
+    static std::string at(const Mark& m) {
+        if (m.wall < 0) return "not reached";
+        std::ostringstream out;
+        out.setf(std::ios::fixed);
+        out.precision(3);
+        out << m.wall << " s";
+        out.precision(1);
+        out << " (" << m.game << " s of game time on the way)";
+        return out.str();
+    }
+    void print(std::ostream& out) const {
+        std::ostringstream longest;
+        longest.setf(std::ios::fixed);
+        longest.precision(3);
+        longest << longestFrame << " s, the navigation mesh's build " << navBuildMs / 1000 << " s";
+        out << "start-up, wall seconds from the process's start:\n"
+            << "  the main menu's first frame:     " << at(menu) << "\n"
+            << "  the gameplay scene's first frame: " << at(gameplay) << "\n"
+            << "  play in force (first objective):  " << at(play) << "\n"
+            << "  the longest frame on the way:     " << longest.str() << "\n";
+    }
+};
+
+// The most memory the process has held, in KiB.
+long peakRssKib() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_maxrss;
+}
+
 std::string figures(double simulated, double wall) {
     std::ostringstream out;
     out.setf(std::ios::fixed);
@@ -83,6 +147,7 @@ int runAutoplay(Engine& engine, const Options& o) {
     // Wall seconds at which each mission of bot.runs() began and was won.
     std::vector<double> began, won;
     Profile profile;
+    StartUp startUp;
     int status = 0;
     while (bot.verdict() == AutoplayBot::Verdict::Playing) {
         if (engine.quitRequested()) {
@@ -103,8 +168,10 @@ int runAutoplay(Engine& engine, const Options& o) {
         if (bot.verdict() != AutoplayBot::Verdict::Playing) break;
         engine.frame(o.frameTime);
         if (o.profile) {
-            profile.add(engine.frameTimes(), std::chrono::duration<float>(WallClock::now() - looked).count(),
+            const float frameSeconds = std::chrono::duration<float>(WallClock::now() - looked).count();
+            profile.add(engine.frameTimes(), frameSeconds,
                         std::chrono::duration<float>(looked - before).count());
+            startUp.watch(engine, frameSeconds);
         }
         if (engine.sceneLoadFailures() != failuresBefore) {
             std::cerr << "cellblock: scene refused: " << engine.sceneLoadError() << "\n";
@@ -127,7 +194,16 @@ int runAutoplay(Engine& engine, const Options& o) {
     }
     std::cout << "autoplay: " << (bot.verdict() == AutoplayBot::Verdict::Won ? "won" : "not won") << ", "
               << figures(bot.seconds(), wall) << " in all\n";
-    if (o.profile) profile.print(std::cout);
+    if (o.profile) {
+        profile.print(std::cout);
+        startUp.print(std::cout);
+        // The session ends where it began: back at the menu, whose load counts toward the peak.
+        if (status == 0 && engine.loadSceneNow(0)) {
+            for (int i = 0; i < 60; ++i) engine.frame(o.frameTime);
+        }
+        std::cout << "peak memory (max RSS) of the session: " << peakRssKib() / 1024 << " MiB ("
+                  << peakRssKib() << " KiB)\n";
+    }
     std::cout.flush();
     return status;
 }

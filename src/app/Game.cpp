@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,8 @@
 
 namespace cb {
 namespace {
+
+const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
 
 std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/cellblock";
@@ -134,6 +137,10 @@ int runHeadless(Engine& engine, const Options& o) {
 
 }  // namespace
 
+std::chrono::steady_clock::time_point processStart() {
+    return gProcessStart;
+}
+
 int runGame(int argc, char** argv) {
     Options o;
     CLI::App cli("Cellblock: five prison-break and rescue missions.", "cellblock");
@@ -176,7 +183,8 @@ int runGame(int argc, char** argv) {
                  "With --autoplay: go on through the next-mission button after every success, to the last")
         ->needs(autoplay);
     cli.add_flag("--profile", o.profile,
-                 "With --autoplay: print how long the frames took in wall time, the engine's and the bot's")
+                 "With --autoplay: print how long the frames took in wall time, the engine's and the bot's, "
+                 "the start-up times and the session's peak memory")
         ->needs(autoplay);
     cli.add_option("--ads", o.ads, "How the ad networks answer: fill (default), nofill or offline")
         ->check(CLI::IsMember({"fill", "nofill", "offline"}));

@@ -74,11 +74,15 @@ bool BotCover::sees(const Object& soldier, Vec3 eyes, const Object& player) cons
     const float length = d.length();
     if (length < 1e-3f) return true;
     std::array<RaycastHit, 16> hits;
-    const int n = world->raycastNonAlloc(from, d / length, hits.data(), static_cast<int>(hits.size()), length,
-                                         PhysicsWorld::defaultRaycastLayers, QueryTriggers::Ignore);
+    auto passedBy = [&](const Object* o) {
+        return partOf(o, soldier) || partOf(o, player) || BotGunner::fighting(*o);
+    };
+    // The first hit the line does not pass by decides; the ray looks no farther.
+    auto blocks = [&](const RaycastHit& h) { return !passedBy(h.object.get()); };
+    const int n = world->raycastUntil(from, d / length, hits.data(), static_cast<int>(hits.size()), blocks,
+                                      length, PhysicsWorld::defaultRaycastLayers, QueryTriggers::Ignore);
     for (int i = 0; i < n; ++i) {
-        const Object* o = hits[static_cast<std::size_t>(i)].object.get();
-        if (partOf(o, soldier) || partOf(o, player) || BotGunner::fighting(*o)) continue;
+        if (passedBy(hits[static_cast<std::size_t>(i)].object.get())) continue;
         return false;
     }
     return true;

@@ -135,9 +135,11 @@ bool BotGunner::clearLine(Vec3 from, Vec3 point, const Object& target, const Obj
     const float length = d.length();
     if (length < 1e-4f) return true;
     std::array<RaycastHit, 16> hits;
+    // Only the first hit past the player's own colliders decides; the ray looks no farther.
+    auto pastThePlayer = [&](const RaycastHit& h) { return !partOf(h.object.get(), player); };
     const int n =
-        world->raycastNonAlloc(from, d / length, hits.data(), static_cast<int>(hits.size()), length + 0.5f,
-                               PhysicsWorld::defaultRaycastLayers, QueryTriggers::Ignore);
+        world->raycastUntil(from, d / length, hits.data(), static_cast<int>(hits.size()), pastThePlayer,
+                            length + 0.5f, PhysicsWorld::defaultRaycastLayers, QueryTriggers::Ignore);
     for (int i = 0; i < n; ++i) {
         const Object* o = hits[static_cast<std::size_t>(i)].object.get();
         if (partOf(o, player)) continue;
@@ -230,9 +232,10 @@ bool BotGunner::clearShot(Vec3 from, Vec3 point, const Object& target, const Obj
     const float length = d.length();
     if (!world || length < 1e-4f) return false;
     std::array<RaycastHit, 16> hits;
+    auto pastThePlayer = [&](const RaycastHit& h) { return !partOf(h.object.get(), player); };
     const int n =
-        world->raycastNonAlloc(from, d / length, hits.data(), static_cast<int>(hits.size()), length + 0.5f,
-                               PhysicsWorld::defaultRaycastLayers, QueryTriggers::Ignore);
+        world->raycastUntil(from, d / length, hits.data(), static_cast<int>(hits.size()), pastThePlayer,
+                            length + 0.5f, PhysicsWorld::defaultRaycastLayers, QueryTriggers::Ignore);
     for (int i = 0; i < n; ++i) {
         const RaycastHit& h = hits[static_cast<std::size_t>(i)];
         if (partOf(h.object.get(), player)) continue;

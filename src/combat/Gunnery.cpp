@@ -42,8 +42,10 @@ bool clearLine(Engine& engine, Vec3 from, const Object& target, const Object& sh
     const float length = to.length();
     if (length < 1e-4f) return true;
     std::array<RaycastHit, 16> hits;
-    const int n = world->raycastNonAlloc(from, to, hits.data(), static_cast<int>(hits.size()), length + 0.5f,
-                                         PhysicsWorld::defaultRaycastLayers, QueryTriggers::Ignore);
+    auto notShooter = [&](const RaycastHit& h) { return !partOf(h.object.get(), shooter); };
+    const int n =
+        world->raycastUntil(from, to, hits.data(), static_cast<int>(hits.size()), notShooter, length + 0.5f,
+                            PhysicsWorld::defaultRaycastLayers, QueryTriggers::Ignore);
     for (int i = 0; i < n; ++i) {
         const Object* o = hits[static_cast<std::size_t>(i)].object.get();
         if (partOf(o, shooter)) continue;

@@ -4,51 +4,27 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 
+#include "WindowTest.h"
 #include "ads/MyAdsManager.h"
 #include "app/Types.h"
 #include "platform/ads/SimulatedAds.h"
-#include "platform/backend/DesktopWindow.h"
-#include "platform/backend/Presentation.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiSystem.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define CB_LSAN_OFF() __lsan_disable()
-#define CB_LSAN_ON() __lsan_enable()
-#else
-#define CB_LSAN_OFF()
-#define CB_LSAN_ON()
-#endif
-
 using namespace cb;
+using cbtest::Pixel;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Pixel {
-    int r, g, b;
-    int brightness() const { return r + g + b; }
-    int distance(Color c) const {
-        return std::abs(r - static_cast<int>(c.r * 255)) + std::abs(g - static_cast<int>(c.g * 255)) +
-               std::abs(b - static_cast<int>(c.b * 255));
-    }
-};
-
-class AdsInAWindow : public ::testing::Test {
+class AdsInAWindow : public cbtest::WindowTest<> {
   protected:
-    // Mesa keeps allocations for the life of the process; the leak check sits out the GL tests.
-    AdsInAWindow() { CB_LSAN_OFF(); }
-    ~AdsInAWindow() override { CB_LSAN_ON(); }
-
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         Log::setEcho(false);
         registerAllTypes();
         const std::string assets = CELLBLOCK_SOURCE_DIR "/assets";
@@ -61,12 +37,7 @@ class AdsInAWindow : public ::testing::Test {
         engine.setStore(std::move(store));
         engine.setBuildList(loadBuildList(engine, assets, &error));
         ASSERT_TRUE(error.empty()) << error;
-        DesktopOptions o;
-        o.hidden = true;
-        o.audio = false;
-        o.vsync = false;
-        window = installDesktopPresentation(engine, o, &error);
-        ASSERT_NE(window, nullptr) << error;
+        ASSERT_NO_FATAL_FAILURE(openWindow(1280, 720));
         AdSimulation s;
         s.interstitialSeconds = 0;  // as in a window: it waits for the player
         engine.addSubsystem(std::make_unique<SimulatedAds>(s));
@@ -77,25 +48,6 @@ class AdsInAWindow : public ::testing::Test {
         fs::remove_all(data_);
     }
 
-    void frame(double seconds = 1.0 / 60) {
-        ASSERT_TRUE(window->pumpEvents(engine));
-        engine.frame(seconds);
-    }
-    void draw(const std::string& shot) {
-        window->captureNextFrame();
-        if (const char* dir = std::getenv("CELLBLOCK_SHOT_DIR"))
-            window->requestScreenshot((fs::path(dir) / (shot + ".png")).string());
-        frame();
-        pixels = window->capturedFrame(&width, &height);
-        ASSERT_EQ(width, 1280);
-    }
-    Pixel at(float x, float y) const {
-        const int px = static_cast<int>(x), py = height - 1 - static_cast<int>(y);
-        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
-                                         static_cast<std::size_t>(px)) *
-                                        4];
-        return {p[0], p[1], p[2]};
-    }
     UiRect rectOf(const std::string& path) {
         UiRect r;
         Object* o = engine.findIncludingInactive(path);
@@ -117,11 +69,6 @@ class AdsInAWindow : public ::testing::Test {
         }
         return total ? static_cast<double>(n) / total : 0;
     }
-
-    Engine engine;
-    DesktopWindow* window = nullptr;
-    std::vector<std::uint8_t> pixels;
-    int width = 0, height = 0;
 
   private:
     fs::path data_;

@@ -3,7 +3,6 @@
 // drawn: its dimmed backdrop, its window and title, its labelled buttons. With CELLBLOCK_SHOT_DIR set,
 // each dialog is also written there as a PNG to look at. Every screen size plays on both contexts the
 // renderer draws on, OpenGL 3.3 core and OpenGL ES 3.0.
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,55 +10,31 @@
 #include <filesystem>
 #include <functional>
 
+#include "WindowTest.h"
 #include "app/Types.h"
 #include "core/GlobalScripts.h"
 #include "gameplay/GameDialogs_KT70.h"
 #include "gameplay/GameManager_KT70.h"
 #include "missions/ObjectiveHandler.h"
-#include "platform/backend/DesktopWindow.h"
-#include "platform/backend/GlShaders.h"
-#include "platform/backend/Presentation.h"
 #include "platform/character/CharacterHealth.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiLayout.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define CB_LSAN_OFF() __lsan_disable()
-#define CB_LSAN_ON() __lsan_enable()
-#else
-#define CB_LSAN_OFF()
-#define CB_LSAN_ON()
-#endif
-
 using namespace cb;
+using cbtest::Pixel;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Pixel {
-    int r, g, b;
-    int brightness() const { return r + g + b; }
-    int distance(Color c) const {
-        return std::abs(r - static_cast<int>(c.r * 255)) + std::abs(g - static_cast<int>(c.g * 255)) +
-               std::abs(b - static_cast<int>(c.b * 255));
-    }
-};
 
 struct ScreenSize {
     int width, height;
 };
 
-class DialogsInAWindow : public ::testing::TestWithParam<std::tuple<ScreenSize, GlApi>> {
+class DialogsInAWindow : public cbtest::WindowTest<::testing::TestWithParam<std::tuple<ScreenSize, GlApi>>> {
   protected:
-    // Mesa keeps allocations for the life of the process; the leak check sits out the GL tests.
-    DialogsInAWindow() { CB_LSAN_OFF(); }
-    ~DialogsInAWindow() override { CB_LSAN_ON(); }
-
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         Log::setEcho(false);
         registerAllTypes();
         const std::string assets = CELLBLOCK_SOURCE_DIR "/assets";
@@ -72,15 +47,7 @@ class DialogsInAWindow : public ::testing::TestWithParam<std::tuple<ScreenSize, 
         engine.setStore(std::move(store));
         engine.setBuildList(loadBuildList(engine, assets, &error));
         ASSERT_TRUE(error.empty()) << error;
-        DesktopOptions o;
-        o.width = screen().width;
-        o.height = screen().height;
-        o.hidden = true;
-        o.audio = false;
-        o.vsync = false;
-        o.gles = std::get<1>(GetParam()) == GlApi::Es30;
-        window = installDesktopPresentation(engine, o, &error);
-        ASSERT_NE(window, nullptr) << error;
+        ASSERT_NO_FATAL_FAILURE(openWindow(screen().width, screen().height, std::get<1>(GetParam())));
         GlobalScripts::CurrLevelIndex = 4;
         ASSERT_TRUE(engine.loadSceneNow(1)) << engine.sceneLoadError();
     }
@@ -98,11 +65,6 @@ class DialogsInAWindow : public ::testing::TestWithParam<std::tuple<ScreenSize, 
         return o && o->activeInHierarchy();
     }
 
-    // One frame as the game loop runs it: the window's events, then the engine.
-    void frame(double seconds = 1.0 / 60) {
-        ASSERT_TRUE(window->pumpEvents(engine));
-        engine.frame(seconds);
-    }
     // Game time, in few frames (the engine takes at most a third of a second per frame).
     void seconds(double s) {
         for (double t = 0; t < s; t += 0.25) frame(0.25);
@@ -111,28 +73,6 @@ class DialogsInAWindow : public ::testing::TestWithParam<std::tuple<ScreenSize, 
     void waitForThePlayButton() {
         for (int i = 0; i < 60 && (i == 0 || engine.time().timeScale > 0); ++i) frame();
         ASSERT_TRUE(active("/UICanvas/PlayButton"));
-    }
-    void draw(const std::string& shot = "") {
-        window->captureNextFrame();
-        if (const char* dir = std::getenv("CELLBLOCK_SHOT_DIR"); dir && !shot.empty()) {
-            const std::string name = shot + "-" + std::to_string(screen().width) + "x" +
-                                     std::to_string(screen().height) +
-                                     (std::get<1>(GetParam()) == GlApi::Es30 ? "-es30" : "-gl33");
-            window->requestScreenshot((fs::path(dir) / (name + ".png")).string());
-        }
-        frame();
-        pixels = window->capturedFrame(&width, &height);
-        ASSERT_EQ(width, screen().width);
-        ASSERT_EQ(height, screen().height);
-        EXPECT_EQ(window->glError(), 0u);
-    }
-    // x, y from the bottom-left corner, as the engine's screen points.
-    Pixel at(float x, float y) const {
-        const int px = static_cast<int>(x), py = height - 1 - static_cast<int>(y);
-        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
-                                         static_cast<std::size_t>(px)) *
-                                        4];
-        return {p[0], p[1], p[2]};
     }
     // The share of the rectangle's pixels that pass.
     double share(const UiRect& r, const std::function<bool(Pixel)>& pass) const {
@@ -170,29 +110,11 @@ class DialogsInAWindow : public ::testing::TestWithParam<std::tuple<ScreenSize, 
         return r;
     }
 
-    // A player's click at the button: the pointer moves there, the left button goes down for a frame
-    // and comes up the next, all as SDL events through the window's pump.
+    // A player's click at the button, as SDL events through the window's pump.
     void click(const std::string& path) { clickAt(rectOf(path)); }
     void clickAt(const UiRect& r) {
         // SDL counts window rows from the top.
-        const int x = static_cast<int>(r.centerX()), y = screen().height - static_cast<int>(r.centerY());
-        SDL_Event move{};
-        move.type = SDL_MOUSEMOTION;
-        move.motion.x = x;
-        move.motion.y = y;
-        SDL_PushEvent(&move);
-        SDL_Event e{};
-        e.button.x = x;
-        e.button.y = y;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.state = SDL_PRESSED;
-        SDL_PushEvent(&e);
-        frame();
-        e.type = SDL_MOUSEBUTTONUP;
-        e.button.state = SDL_RELEASED;
-        SDL_PushEvent(&e);
-        frame();
+        WindowTest::click(r.centerX(), static_cast<float>(screen().height - static_cast<int>(r.centerY())));
     }
 
     // The dialog on screen now, against `before`, a frame of the same view without it: the screen beside
@@ -226,11 +148,6 @@ class DialogsInAWindow : public ::testing::TestWithParam<std::tuple<ScreenSize, 
             EXPECT_GT(ink, 0.03) << b << ": its label";
         }
     }
-
-    Engine engine;
-    DesktopWindow* window = nullptr;
-    std::vector<std::uint8_t> pixels;
-    int width = 0, height = 0;
 
   private:
     fs::path data_;

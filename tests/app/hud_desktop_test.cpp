@@ -5,27 +5,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 
+#include "WindowTest.h"
 #include "app/Types.h"
 #include "core/GlobalScripts.h"
 #include "gameplay/GameManager_KT70.h"
 #include "options/PlayerSettings.h"
-#include "platform/backend/DesktopWindow.h"
-#include "platform/backend/Presentation.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Store.h"
 #include "platform/ui/UiLayout.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define CB_LSAN_OFF() __lsan_disable()
-#define CB_LSAN_ON() __lsan_enable()
-#else
-#define CB_LSAN_OFF()
-#define CB_LSAN_ON()
-#endif
 
 using namespace cb;
 namespace fs = std::filesystem;
@@ -39,14 +28,9 @@ struct ScreenSize {
 const char* kTouchButtons[] = {"FireButton",   "AimButton",    "JumpButton",
                                "CrouchButton", "WeaponButton", "ReloadButton"};
 
-class HudInAWindow : public ::testing::TestWithParam<ScreenSize> {
+class HudInAWindow : public cbtest::WindowTest<::testing::TestWithParam<ScreenSize>> {
   protected:
-    // Mesa keeps allocations for the life of the process; the leak check sits out the GL tests.
-    HudInAWindow() { CB_LSAN_OFF(); }
-    ~HudInAWindow() override { CB_LSAN_ON(); }
-
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         Log::setEcho(false);
         registerAllTypes();
         const std::string assets = CELLBLOCK_SOURCE_DIR "/assets";
@@ -59,14 +43,7 @@ class HudInAWindow : public ::testing::TestWithParam<ScreenSize> {
         engine.setStore(std::move(store));
         engine.setBuildList(loadBuildList(engine, assets, &error));
         ASSERT_TRUE(error.empty()) << error;
-        DesktopOptions o;
-        o.width = GetParam().width;
-        o.height = GetParam().height;
-        o.hidden = true;
-        o.audio = false;
-        o.vsync = false;
-        window = installDesktopPresentation(engine, o, &error);
-        ASSERT_NE(window, nullptr) << error;
+        ASSERT_NO_FATAL_FAILURE(openWindow(GetParam().width, GetParam().height));
         GlobalScripts::CurrLevelIndex = 0;
         ASSERT_TRUE(engine.loadSceneNow(1)) << engine.sceneLoadError();
     }
@@ -75,46 +52,18 @@ class HudInAWindow : public ::testing::TestWithParam<ScreenSize> {
         fs::remove_all(data_);
     }
 
-    void frame() {
-        ASSERT_TRUE(window->pumpEvents(engine));
-        engine.frame(1.0 / 60);
-    }
-    void draw(const std::string& shot = "") {
-        window->captureNextFrame();
-        if (const char* dir = std::getenv("CELLBLOCK_SHOT_DIR"); dir && !shot.empty()) {
-            const std::string name =
-                shot + "-" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
-            window->requestScreenshot((fs::path(dir) / (name + ".png")).string());
-        }
-        frame();
-        int w = 0, h = 0;
-        pixels = window->capturedFrame(&w, &h);
-        ASSERT_EQ(w, GetParam().width);
-        ASSERT_EQ(h, GetParam().height);
-        EXPECT_EQ(window->glError(), 0u);
-    }
     // Mean brightness (0..765) of the middle of a rectangle given from the bottom-left corner.
     double brightness(const UiRect& r) const {
-        const int width = GetParam().width, height = GetParam().height;
         double sum = 0;
         int n = 0;
         for (float y = r.y0 + r.height() * 0.2f; y < r.y1 - r.height() * 0.2f; y += 1) {
             for (float x = r.x0 + r.width() * 0.2f; x < r.x1 - r.width() * 0.2f; x += 1) {
-                const int px = static_cast<int>(x), py = height - 1 - static_cast<int>(y);
-                const std::uint8_t* p =
-                    &pixels[(static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
-                             static_cast<std::size_t>(px)) *
-                            4];
-                sum += p[0] + p[1] + p[2];
+                sum += at(x, y).brightness();
                 ++n;
             }
         }
         return n ? sum / n : 0;
     }
-
-    Engine engine;
-    DesktopWindow* window = nullptr;
-    std::vector<std::uint8_t> pixels;
 
   private:
     fs::path data_;

@@ -72,6 +72,18 @@ bool sphereVisible(const Plane planes[6], Vec3 c, float r) {
     return true;
 }
 
+// Whether a sphere swept `length` along `dir` reaches into the view volume. Out of it only when both
+// ends lie beyond one plane: the sweep is then beyond it too.
+bool sweptSphereVisible(const Plane planes[6], Vec3 c, float r, Vec3 dir, float length) {
+    const Vec3 e = c + dir * length;
+    for (int i = 0; i < 6; ++i) {
+        const Plane& p = planes[i];
+        const float a = p.a * c.x + p.b * c.y + p.c * c.z + p.d, b = p.a * e.x + p.b * e.y + p.c * e.z + p.d;
+        if (a < -r && b < -r) return false;
+    }
+    return true;
+}
+
 float determinant3(const Mat4& m) {
     return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
            m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
@@ -319,6 +331,8 @@ struct GlRenderer::Sun {
 
 void GlRenderer::drawFrame(const Engine& engine, int width, int height) {
     stats_ = {};
+    lastVao_ = 0;
+    lastClockwise_ = false;
     if (++frames_ % 600 == 0) sweep();
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
@@ -363,11 +377,14 @@ struct GlRenderer::CameraDraws {
     std::vector<Draw> opaque, blended;
     std::uint64_t order = 0;
     int culled = 0;
+    int shadowCulled = 0;  // cascade entries left out: their shadows fall outside the view
     // The look bound last, so a run of one material binds it once.
     const Material* boundMaterial = nullptr;
     bool materialBound = false;
 
     bool shadows = false;
+    Vec3 sunDirection;
+    Plane receivers[6];  // the view volume as far as shadows reach: nothing beyond it is shadowed
     int shadowResolution = 0;
     ShadowFit fit;
     std::array<std::vector<Caster>, ShadowFit::kMaxCascades> casters;
@@ -390,6 +407,10 @@ struct GlRenderer::CameraDraws {
         shadowResolution = std::clamp(look.shadowResolution, 256, std::max(256, maxTextureSize / count));
         fit = fitShadowCascades(ShadowView::of(camera), sun.direction, look.shadowDistance, count,
                                 shadowResolution);
+        sunDirection = sun.direction;
+        // Shadows fade out by the distance to the eye; nothing farther along the view than that has any.
+        std::copy(planes, planes + 6, receivers);
+        receivers[5] = {-forward.x, -forward.y, -forward.z, dot(forward, eye) + look.shadowDistance};
         for (int k = 0; k < fit.count; ++k) {
             const ShadowCascade& c = fit.cascades[static_cast<std::size_t>(k)];
             casterNear[static_cast<std::size_t>(k)] = c.center.z - c.radius;
@@ -397,7 +418,10 @@ struct GlRenderer::CameraDraws {
         shadows = true;
     }
 
-    // Into every cascade whose square it overlaps and whose receivers it may lie between and the sun.
+    // Into every cascade whose square it overlaps and whose receivers it may lie between and the sun,
+    // unless its shadow, as far down the sunlight as the cascade reaches, stays out of the view: then
+    // nothing seen can fall in it. It still sets where the cascade's depths begin, so what is drawn
+    // keeps the very depths it had.
     void addCaster(const std::shared_ptr<Mesh>* mesh, const Mat4& model, bool mirrored, Vec3 centre,
                    float r) {
         const Vec3 p = fit.lightView.transformPoint(centre);
@@ -408,8 +432,15 @@ struct GlRenderer::CameraDraws {
             if (std::fabs(p.x - c.center.x) > reach || std::fabs(p.y - c.center.y) > reach ||
                 p.z - r > c.center.z + c.radius)
                 continue;
-            casters[i].push_back({mesh, mirrored, model});
             casterNear[i] = std::min(casterNear[i], p.z - r);
+            // Soft shadows read texels around the one under a point, pushed off along its normal.
+            const float margin = r + 8 * c.texel;
+            const float length = std::max(c.center.z + c.radius - p.z + r, 0.0f);
+            if (!sweptSphereVisible(receivers, centre, margin, sunDirection, length)) {
+                ++shadowCulled;
+                continue;
+            }
+            casters[i].push_back({mesh, mirrored, model});
         }
     }
 
@@ -501,6 +532,7 @@ void GlRenderer::drawCamera(const Engine& engine, const Camera& camera, const Su
     draws.addMeshes(engine);
     draws.addSprites(engine, quad_);
     stats_.culled += draws.culled;
+    stats_.shadowCulled += draws.shadowCulled;
     draws.sort();
     drawShadows(draws);
     clearFor(camera, draws.look);
@@ -513,6 +545,8 @@ void GlRenderer::drawCamera(const Engine& engine, const Camera& camera, const Su
     if (anything) drawBlended(draws);
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
+    lastVao_ = 0;
+    lastClockwise_ = false;
 }
 
 bool GlRenderer::uploadInstances(const CameraDraws& draws) {
@@ -565,6 +599,7 @@ void GlRenderer::drawShadows(CameraDraws& draws) {
     glBindTexture(GL_TEXTURE_2D, noShadow_);
     shadowMap_.begin();
     shadow_.use();
+    ++stats_.stateChanges;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -594,12 +629,16 @@ void GlRenderer::drawShadows(CameraDraws& draws) {
                 ++b;
             if (GpuMesh* g = gpuMesh(*list[a].mesh)) {
                 glBindVertexArray(g->vao);
+                countVao(g->vao);
                 bindInstances(casterBuffer_, base + a);
+                countWinding(list[a].mirrored);
                 glFrontFace(list[a].mirrored ? GL_CW : GL_CCW);
                 glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
                                         static_cast<GLsizei>(b - a));
                 ++stats_.shadowDrawCalls;
                 stats_.shadowCasters += static_cast<int>(b - a);
+                stats_.shadowTriangles +=
+                    static_cast<long long>(g->indexCount / 3) * static_cast<long long>(b - a);
             }
             a = b;
         }
@@ -608,12 +647,15 @@ void GlRenderer::drawShadows(CameraDraws& draws) {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glFrontFace(GL_CCW);
     glBindVertexArray(0);
+    lastVao_ = 0;
+    lastClockwise_ = false;
     shadowMap_.end();
 }
 
 void GlRenderer::useLitProgram(const Engine& engine, const CameraDraws& draws, const Sun& sun) {
     const SceneLook& look = draws.look;
     lit_.use();
+    ++stats_.stateChanges;
     glUniformMatrix4fv(lit_.loc(kViewProj), 1, GL_FALSE, draws.viewProj.m);
     glUniform1i(lit_.loc(kMainTex), 0);
     glUniform1i(lit_.loc(kEmissionMap), 1);
@@ -704,6 +746,7 @@ void GlRenderer::drawSky(const CameraDraws& draws, const Sun& sun) {
     if (draws.camera.clearFlags != CameraClearFlags::Skybox) return;
     const SceneLook& look = draws.look;
     sky_.use();
+    ++stats_.stateChanges;
     const Mat4 inverse = draws.viewProj.inverse();
     glUniformMatrix4fv(sky_.loc(kSkyInvViewProj), 1, GL_FALSE, inverse.m);
     glUniform3f(sky_.loc(kSkyTop), look.skyColor.r, look.skyColor.g, look.skyColor.b);
@@ -727,8 +770,10 @@ void GlRenderer::drawSky(const CameraDraws& draws, const Sun& sun) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glBindVertexArray(skyVao_);
+    countVao(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
+    ++stats_.triangles;
     glDepthMask(GL_TRUE);
 }
 
@@ -737,17 +782,23 @@ void GlRenderer::drawSky(const CameraDraws& draws, const Sun& sun) {
 void GlRenderer::drawBlended(CameraDraws& draws) {
     if (draws.blended.empty()) return;
     lit_.use();
+    ++stats_.stateChanges;
     draws.materialBound = false;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    int adding = -1;
+    int adding = -1, culling = -1;
     for (std::size_t i = 0; i < draws.blended.size(); ++i) {
         const Draw& d = draws.blended[i];
         const int effect = d.material && d.material->isEffect() ? 1 : 0;
+        if (const int cull = d.spriteTexture ? 0 : 1; cull != culling) {
+            culling = cull;
+            ++stats_.stateChanges;
+        }
         if (effect != adding) {
             adding = effect;
+            ++stats_.stateChanges;
             if (effect)
                 glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             else
@@ -777,9 +828,11 @@ void GlRenderer::bindLook(CameraDraws& draws, const Draw& d) {
         glUniform1f(lit_.loc(kGloss), 0);
         glUniform4fv(lit_.loc(kUvRect), 1, d.uvRect);
         draws.materialBound = false;
+        ++stats_.stateChanges;
         return;
     }
     if (draws.materialBound && draws.boundMaterial == d.material) return;
+    ++stats_.stateChanges;
     draws.materialBound = true;
     draws.boundMaterial = d.material;
     const Material* m = d.material;
@@ -828,13 +881,25 @@ void GlRenderer::drawRun(CameraDraws& draws, const Draw& d, std::size_t first, s
     if (!g) return;
     bindLook(draws, d);
     glBindVertexArray(g->vao);
+    countVao(g->vao);
     bindInstances(instanceBuffer_, first);
+    countWinding(d.mirrored);
     glFrontFace(d.mirrored ? GL_CW : GL_CCW);
     glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
     ++stats_.drawCalls;
     stats_.instances += static_cast<int>(count);
     stats_.triangles += static_cast<long long>(g->indexCount / 3) * static_cast<long long>(count);
+}
+
+void GlRenderer::countVao(unsigned vao) {
+    if (vao != lastVao_) ++stats_.stateChanges;
+    lastVao_ = vao;
+}
+
+void GlRenderer::countWinding(bool clockwise) {
+    if (clockwise != lastClockwise_) ++stats_.stateChanges;
+    lastClockwise_ = clockwise;
 }
 
 void GlRenderer::drawUi(const Engine& engine, int width, int height) {
@@ -865,6 +930,7 @@ void GlRenderer::drawUi(const Engine& engine, int width, int height) {
         atlas_.clean(i);
     }
     ui_.use();
+    stats_.stateChanges += 2;  // the program and its blending
     glUniform2f(ui_.loc(kScreen), static_cast<float>(width), static_cast<float>(height));
     glUniform1i(ui_.loc(kTex), 0);
     glBindVertexArray(uiVao_);
@@ -879,9 +945,12 @@ void GlRenderer::drawUi(const Engine& engine, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
+    GLuint bound = 0;
     for (const UiDrawCommand& c : uiList_.commands) {
         const GLuint tex =
             c.page >= 0 ? atlasTextures_[static_cast<std::size_t>(c.page)] : gpuTexture(c.texture);
+        if (tex != bound) ++stats_.stateChanges;
+        bound = tex;
         glBindTexture(GL_TEXTURE_2D, tex);
         glDrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,

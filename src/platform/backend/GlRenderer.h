@@ -84,6 +84,8 @@ class GlRenderer {
     void bindLook(CameraDraws& draws, const Draw& d);
     void drawRun(CameraDraws& draws, const Draw& d, std::size_t first, std::size_t count);
     void bindInstances(unsigned buffer, std::size_t first);
+    void countVao(unsigned vao);
+    void countWinding(bool clockwise);
     void drawUi(const Engine& engine, int width, int height);
     GpuMesh* gpuMesh(const std::shared_ptr<Mesh>& mesh);
     unsigned gpuTexture(const std::shared_ptr<Texture>& texture);
@@ -107,6 +109,9 @@ class GlRenderer {
     UiDrawList uiList_;
     std::vector<Instance> instances_, casterInstances_;
     RenderStats stats_;
+    // What the last draw read, for the count of state changes.
+    unsigned lastVao_ = 0;
+    bool lastClockwise_ = false;
     long long frames_ = 0;
 };
 

@@ -48,8 +48,12 @@ bool HitScanGun::fire(const Vec3& target) {
     shot.end = shot.origin + shot.direction * range;
 
     if (PhysicsWorld* world = physics()) {
-        const int n = world->raycastNonAlloc(shot.origin, shot.direction, hits_.data(), kMaxHits, range, mask,
-                                             QueryTriggers::Hit);
+        auto solid = [&](const RaycastHit& h) {
+            const Collider* c = h.collider.get();
+            return !h.isTrigger && c && !isOwnPart(&c->object());
+        };
+        const int n = world->raycastUntil(shot.origin, shot.direction, hits_.data(), kMaxHits, solid, range,
+                                          mask, QueryTriggers::Hit);
         for (int i = 0; i < n; ++i) {
             const RaycastHit& h = hits_[static_cast<std::size_t>(i)];
             Collider* c = h.collider.get();

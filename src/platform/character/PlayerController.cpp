@@ -101,8 +101,13 @@ void PlayerController::drive(CharacterMotor& motor, ThirdPersonCamera* cam) {
     aimPoint_ = from + view * aimRange;
     if (auto* world = engine().subsystem<PhysicsWorld>()) {
         std::array<RaycastHit, 8> hits;
-        const int n = world->raycastNonAlloc(from, view, hits.data(), static_cast<int>(hits.size()), aimRange,
-                                             PhysicsWorld::defaultRaycastLayers, QueryTriggers::Ignore);
+        auto notMine = [&](const RaycastHit& h) {
+            const Object* o = h.object.get();
+            return !(o && (o == &object() || o->isChildOf(&object())));
+        };
+        const int n =
+            world->raycastUntil(from, view, hits.data(), static_cast<int>(hits.size()), notMine, aimRange,
+                                PhysicsWorld::defaultRaycastLayers, QueryTriggers::Ignore);
         for (int i = 0; i < n; ++i) {
             const Object* o = hits[static_cast<std::size_t>(i)].object.get();
             if (o && (o == &object() || o->isChildOf(&object()))) continue;

@@ -51,7 +51,12 @@ void Rocket::onPhysicsStep() {
     if (length < 1e-5f) return;
     RaycastHit hits[8];
     const Vec3 from = object().position();
-    const int n = world->raycastNonAlloc(from, motion, hits, 8, length * 1.05f, mask, QueryTriggers::Ignore);
+    auto notOwn = [&](const RaycastHit& h) {
+        const Collider* c = h.collider.get();
+        return c && !own(&c->object());
+    };
+    const int n =
+        world->raycastUntil(from, motion, hits, 8, notOwn, length * 1.05f, mask, QueryTriggers::Ignore);
     for (int i = 0; i < n; ++i) {
         if (Collider* c = hits[i].collider.get(); c && !own(&c->object())) {
             explode(hits[i].point);

@@ -4,7 +4,17 @@
 
 namespace cb {
 
+std::size_t detail::newCastSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1);
+}
+
 Component::~Component() = default;
+
+void Component::setType(const TypeInfo& type) {
+    type_ = &type;
+    casts_ = &type.casts;
+}
 
 Clock Component::clock() const {
     return engine().clock();

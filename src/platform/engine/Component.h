@@ -4,7 +4,9 @@
 // frame onPhysicsStep (per fixed step), onFrame and onLateFrame, onDisable when disabled or deactivated,
 // onDestroy at the end. A type receives per-frame calls only if it overrides them.
 #include <string_view>
+#include <type_traits>
 
+#include "platform/engine/CastCache.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
@@ -62,8 +64,14 @@ class Component : public Handled {
   private:
     friend class Engine;
     friend class Object;
+    void setType(const TypeInfo& type);
+    // This component as a T, or null: what a dynamic_cast gives, remembered per type.
+    template <class T>
+    static T* as(Component* c);
+
     Object* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    const CastCache* casts_ = nullptr;  // its type's
     bool enabled_ = true;
     bool created_ = false;  // onCreate has run
     bool live_ = false;     // enabled, active in hierarchy and started: receives per-frame calls
@@ -74,11 +82,32 @@ class Component : public Handled {
     std::uint32_t listSlot_ = 0;  // position in its type's dispatch list
 };
 
+template <class T>
+T* Component::as(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        const std::size_t slot = detail::castSlot<T>();
+        if (c->casts_ && slot < CastCache::kSlots) {
+            switch (c->casts_->known(slot)) {
+                case CastCache::Is:
+                    return static_cast<T*>(c);
+                case CastCache::IsNot:
+                    return nullptr;
+                default:
+                    break;
+            }
+            T* t = dynamic_cast<T*>(c);
+            c->casts_->remember(slot, t != nullptr);
+            return t;
+        }
+    }
+    return dynamic_cast<T*>(c);
+}
+
 // Object templates that need the full Component definition.
 template <class T>
 T* Object::getComponent() const {
     for (Component* c : componentList_) {
-        if (auto* t = dynamic_cast<T*>(c); t && !c->destroying()) return t;
+        if (auto* t = Component::as<T>(c); t && !c->destroying()) return t;
     }
     return nullptr;
 }
@@ -87,7 +116,7 @@ template <class T>
 std::vector<T*> Object::getComponents() const {
     std::vector<T*> out;
     for (Component* c : componentList_) {
-        if (auto* t = dynamic_cast<T*>(c); t && !c->destroying()) out.push_back(t);
+        if (auto* t = Component::as<T>(c); t && !c->destroying()) out.push_back(t);
     }
     return out;
 }
@@ -96,7 +125,7 @@ template <class T, class F>
 void Object::collectInChildren(bool includeInactive, F&& out) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (Component* c : componentList_) {
-        if (auto* t = dynamic_cast<T*>(c); t && !c->destroying()) {
+        if (auto* t = Component::as<T>(c); t && !c->destroying()) {
             if (!out(t)) return;
         }
     }

@@ -344,7 +344,7 @@ T* Object::addComponent(A&&... args) {
     const TypeInfo& type = registry().ensure<T>();
     auto owned = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = owned.get();
-    static_cast<Component*>(raw)->type_ = &type;
+    static_cast<Component*>(raw)->setType(type);
     attachComponent(std::move(owned));
     return raw;
 }

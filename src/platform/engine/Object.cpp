@@ -180,7 +180,7 @@ Component* Object::addComponent(const TypeInfo& type) {
     }
     std::unique_ptr<Component> c(type.create());
     Component* raw = c.get();
-    raw->type_ = &type;
+    raw->setType(type);
     attachComponent(std::move(c));
     return raw;
 }

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/engine/Asset.h"
+#include "platform/engine/CastCache.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Name.h"
@@ -162,7 +163,8 @@ class TypeInfo {
     // Each runs the call over the first n entries of a list of this type's components.
     using Run = void (*)(std::vector<Component*>&, std::size_t);
     Run runFrame = nullptr, runLateFrame = nullptr, runPhysicsStep = nullptr;
-    int order = 0;  // registration order; frame calls go type by type in this order
+    int order = 0;    // registration order; frame calls go type by type in this order
+    CastCache casts;  // what its components are as other C++ types (see Component::as)
 
     const Field* findField(std::string_view name) const;
     // The operation of that name with that number of arguments (0 or 1).

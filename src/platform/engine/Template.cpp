@@ -88,7 +88,7 @@ Object* Engine::cloneTree(const Object& src, Object* parent,
             continue;
         }
         std::unique_ptr<Component> copy(c->type().clone(*c));
-        copy->type_ = &c->type();
+        copy->setType(c->type());
         copy->enabled_ = c->enabled_;
         o->attachComponent(std::move(copy));
     }

@@ -920,51 +920,151 @@ void BulletWorld::syncTransforms() {
     syncAll(false, true);
 }
 
-int BulletWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
-                         QueryTriggers triggers, RaycastHit* out, int capacity, bool nearestOnly) {
-    if (capacity <= 0) return 0;
-    prepareQuery();
+namespace {
+
+// The ray as every query of this world casts it: a finite segment that ends where the world does.
+bool raySegment(const btDbvtBroadphase& broadphase, Vec3 origin, Vec3 direction, float maxDistance,
+                btVector3* from, btVector3* to, btScalar* length) {
     const float len = direction.length();
-    if (!(len > 1e-9f) || !(maxDistance > 0) || std::isnan(maxDistance)) return 0;
-    const btVector3 from = bt(origin);
+    if (!(len > 1e-9f) || !(maxDistance > 0) || std::isnan(maxDistance)) return false;
+    *from = bt(origin);
     const btVector3 dir = bt(direction / len);
-    // An endless ray ends where the world does.
     btVector3 lo, hi;
     broadphase.getBroadphaseAabb(lo, hi);
     btScalar reach = 0;
     for (int i = 0; i < 8; ++i) {
         const btVector3 corner((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(),
                                (i & 4) ? hi.z() : lo.z());
-        reach = std::max(reach, (corner - from).length());
+        reach = std::max(reach, (corner - *from).length());
     }
-    const btScalar length = std::min<btScalar>(maxDistance, reach + 1);
-    if (!(length > 0) || !std::isfinite(length)) return 0;
-    const btVector3 to = from + dir * length;
+    *length = std::min<btScalar>(maxDistance, reach + 1);
+    if (!(*length > 0) || !std::isfinite(*length)) return false;
+    *to = *from + dir * *length;
+    return true;
+}
+
+void writeHit(const RawHit& h, const btVector3& from, const btVector3& to, btScalar length, RaycastHit& r) {
+    r.point = cbv(from + (to - from) * h.fraction);
+    r.normal = cbv(h.normal.length2() > 0 ? h.normal.normalized() : h.normal);
+    r.distance = h.fraction * length;
+    r.collider = h.proxy->colliderAt(h.slot);
+    r.object = h.proxy->object;
+    r.rigidbody = h.proxy->kind == ProxyKind::Controller ? nullptr : h.proxy->binding->body;
+    r.isTrigger = h.proxy->kind == ProxyKind::Trigger;
+}
+
+// The collision objects whose boxes a ray crosses, with where along it (0 to 1) it enters each.
+struct RayLeaves : btBroadphaseRayCallback {
+    using Leaf = BulletWorld::RayLeaf;
+    const RayCollector& filter;
+    btVector3 from, to;
+    std::vector<Leaf>& out;
+    RayLeaves(const RayCollector& f, const btVector3& a, const btVector3& b, std::vector<Leaf>& sink)
+        : filter(f), from(a), to(b), out(sink) {
+        // As Bullet's own ray test sets them up, so that the same boxes are crossed.
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!filter.needsCollision(co->getBroadphaseHandle())) return true;
+        // Only a collider without a body keeps its box exactly around it; a body the step moved may
+        // stand a little outside its box until the next step, so bodies and controllers go first.
+        const ProxyKind kind = proxyOf(co)->kind;
+        btScalar enter = -1;
+        if (kind == ProxyKind::Static || kind == ProxyKind::Trigger) {
+            enter = 1;
+            btVector3 normal;
+            if (!btRayAabb(from, to, proxy->m_aabbMin, proxy->m_aabbMax, enter, normal)) enter = 0;
+        }
+        out.push_back({co, enter});
+        return true;
+    }
+};
+
+}  // namespace
+
+bool BulletWorld::nearer(const RawHit& x, const RawHit& y) {
+    if (x.fraction != y.fraction) return x.fraction < y.fraction;
+    return x.proxy->colliderAt(x.slot)->serial_ < y.proxy->colliderAt(y.slot)->serial_;
+}
+
+int BulletWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                         QueryTriggers triggers, RaycastHit* out, int capacity, bool nearestOnly) {
+    if (capacity <= 0) return 0;
+    prepareQuery();
+    btVector3 from, to;
+    btScalar length = 0;
+    if (!raySegment(broadphase, origin, direction, maxDistance, &from, &to, &length)) return 0;
     rayScratch.clear();
     RayCollector collector(mask, triggers == QueryTriggers::Hit, nearestOnly, rayScratch);
     world.rayTest(from, to, collector);
-    auto nearer = [](const RawHit& x, const RawHit& y) {
-        if (x.fraction != y.fraction) return x.fraction < y.fraction;
-        return x.proxy->colliderAt(x.slot)->serial_ < y.proxy->colliderAt(y.slot)->serial_;
-    };
     const int n = std::min<int>(capacity, static_cast<int>(rayScratch.size()));
     if (n < static_cast<int>(rayScratch.size())) {
         std::partial_sort(rayScratch.begin(), rayScratch.begin() + n, rayScratch.end(), nearer);
     } else {
         std::sort(rayScratch.begin(), rayScratch.end(), nearer);
     }
-    for (int i = 0; i < n; ++i) {
-        const RawHit& h = rayScratch[static_cast<std::size_t>(i)];
-        RaycastHit& r = out[i];
-        Collider* c = h.proxy->colliderAt(h.slot);
-        r.point = cbv(from + (to - from) * h.fraction);
-        r.normal = cbv(h.normal.length2() > 0 ? h.normal.normalized() : h.normal);
-        r.distance = h.fraction * length;
-        r.collider = c;
-        r.object = h.proxy->object;
-        r.rigidbody = h.proxy->kind == ProxyKind::Controller ? nullptr : h.proxy->binding->body;
-        r.isTrigger = h.proxy->kind == ProxyKind::Trigger;
+    for (int i = 0; i < n; ++i) writeHit(rayScratch[static_cast<std::size_t>(i)], from, to, length, out[i]);
+    return n;
+}
+
+int BulletWorld::raycastUntil(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                              QueryTriggers triggers, RaycastHit* out, int capacity,
+                              const std::function<bool(const RaycastHit&)>& stop) {
+    if (capacity <= 0) return 0;
+    prepareQuery();
+    btVector3 from, to;
+    btScalar length = 0;
+    if (!raySegment(broadphase, origin, direction, maxDistance, &from, &to, &length)) return 0;
+    rayScratch.clear();
+    RayCollector collector(mask, triggers == QueryTriggers::Hit, false, rayScratch);
+    std::vector<RayLeaf>& leaves = rayLeaves;
+    leaves.clear();
+    RayLeaves crossing(collector, from, to, leaves);
+    broadphase.rayTest(from, to, crossing);
+    // Nearest box first; each object is tested exactly as the world's own ray test tests it.
+    std::sort(leaves.begin(), leaves.end(),
+              [](const RayLeaf& a, const RayLeaf& b) { return a.enter < b.enter; });
+    btTransform rayFrom = btTransform::getIdentity(), rayTo = btTransform::getIdentity();
+    rayFrom.setOrigin(from);
+    rayTo.setOrigin(to);
+    // A hit lies inside its object's box, which Bullet grows by its contact threshold; this much more
+    // covers the ray test's own tolerance, so a box entered farther than the accepted hit holds nothing
+    // nearer.
+    const btScalar slack = btScalar(0.05) / length;
+    bool found = false;
+    RawHit accepted{};
+    RaycastHit probe;
+    for (const RayLeaf& leaf : leaves) {
+        if (found && leaf.enter > accepted.fraction + slack) break;
+        const std::size_t before = rayScratch.size();
+        btCollisionWorld::rayTestSingle(rayFrom, rayTo, leaf.object, leaf.object->getCollisionShape(),
+                                        leaf.object->getWorldTransform(), collector);
+        for (std::size_t i = before; i < rayScratch.size(); ++i) {
+            if (found && !nearer(rayScratch[i], accepted)) continue;
+            writeHit(rayScratch[i], from, to, length, probe);
+            if (stop(probe)) {
+                accepted = rayScratch[i];
+                found = true;
+            }
+        }
     }
+    std::sort(rayScratch.begin(), rayScratch.end(), nearer);
+    // Every hit nearer than the accepted one is in; the hits up to it are what the whole ray's first
+    // `capacity` hits begin with.
+    int n = std::min<int>(capacity, static_cast<int>(rayScratch.size()));
+    if (found) {
+        const auto at =
+            std::lower_bound(rayScratch.begin(), rayScratch.end(), accepted, nearer) - rayScratch.begin();
+        n = std::min<int>(n, static_cast<int>(at) + 1);
+    }
+    for (int i = 0; i < n; ++i) writeHit(rayScratch[static_cast<std::size_t>(i)], from, to, length, out[i]);
     return n;
 }
 

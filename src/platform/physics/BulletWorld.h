@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsEvents.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RegionBroadphase.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace cb::physics {
@@ -178,6 +180,8 @@ struct BulletWorld {
     void syncTransforms();
     int raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, QueryTriggers triggers,
                 RaycastHit* out, int capacity, bool nearestOnly);
+    int raycastUntil(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, QueryTriggers triggers,
+                     RaycastHit* out, int capacity, const std::function<bool(const RaycastHit&)>& stop);
     int move(CharacterController& cc, Vec3 motion);
 
     // Called by the near callback during the step for pairs with a trigger.
@@ -186,7 +190,7 @@ struct BulletWorld {
     Engine& engine;
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    RegionBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
     PairFilter filter;
@@ -214,6 +218,16 @@ struct BulletWorld {
     std::vector<std::int16_t> typeMasks;  // listener bits by type order; -1 not yet known
     NameId opTriggerEnter, opTriggerStay, opTriggerExit, opCollisionEnter, opCollisionExit, opControllerHit;
     std::vector<RawHit> rayScratch;
+    // Controller moves ask the broadphase once for the boxes around them (RegionBroadphase); off, every
+    // query walks the trees, which a test compares against.
+    bool regionQueries = true;
+    struct RayLeaf {
+        btCollisionObject* object;
+        btScalar enter;
+    };
+    std::vector<RayLeaf> rayLeaves;
+    // The order of ray hits: nearest first, then the older collider.
+    static bool nearer(const RawHit& x, const RawHit& y);
 
     // The inner workings, used only by the physics folder's own files.
     Binding& bindingFor(Object& o);

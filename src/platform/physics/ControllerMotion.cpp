@@ -2,6 +2,7 @@
 // what it hits and slide along it, in passes: up, a lift by the step offset, across, and down again.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/physics/BulletWorld.h"
 
@@ -220,6 +221,13 @@ int BulletWorld::move(CharacterController& cc, Vec3 motion) {
     const btVector3 start = m.pos;
     m.footStart = m.pos.y() - m.core - (shape.radius + p->skin);
     const bool wasGrounded = cc.isGrounded();
+    // Every query of the move looks within reach of the capsule: the boxes there, gathered once.
+    btVector3 lo, hi;
+    p->sweepShape->getAabb(btTransform(btQuaternion::getIdentity(), m.pos), lo, hi);
+    const btScalar reach = motion.length() + std::max(cc.stepOffset, 0.0f) + btScalar(0.5);
+    std::optional<RegionScope> region;
+    if (regionQueries)
+        region.emplace(broadphase, lo - btVector3(reach, reach, reach), hi + btVector3(reach, reach, reach));
     m.recover();
     if (motion.y > 0) m.slide(btVector3(0, motion.y, 0), Pass::Up);
 
@@ -241,6 +249,7 @@ int BulletWorld::move(CharacterController& cc, Vec3 motion) {
         if (fall < 0) m.slide(btVector3(0, fall, 0), Pass::Down);
     }
 
+    region.reset();
     cc.flags_ = m.flags;
     const btVector3 shift = m.pos - start;
     const TimeState& time = engine.time();

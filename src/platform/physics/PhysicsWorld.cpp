@@ -39,6 +39,12 @@ int PhysicsWorld::raycastNonAlloc(Vec3 origin, Vec3 direction, RaycastHit* hits,
     return world_->raycast(origin, direction, maxDistance, mask, triggers, hits, capacity, false);
 }
 
+int PhysicsWorld::raycastUntil(Vec3 origin, Vec3 direction, RaycastHit* hits, int capacity,
+                               const std::function<bool(const RaycastHit&)>& stop, float maxDistance,
+                               LayerMask mask, QueryTriggers triggers) {
+    return world_->raycastUntil(origin, direction, maxDistance, mask, triggers, hits, capacity, stop);
+}
+
 void PhysicsWorld::syncTransforms() {
     world_->syncTransforms();
 }

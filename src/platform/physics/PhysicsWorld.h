@@ -21,6 +21,7 @@
 // Queries (ray casts, controller moves) see transforms as of the last step or the first query of the
 // frame, whichever came later, and collider fields as of the last step; syncTransforms() brings both
 // up to date at once.
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -60,6 +61,12 @@ class PhysicsWorld : public Subsystem {
     int raycastNonAlloc(Vec3 origin, Vec3 direction, RaycastHit* hits, int capacity,
                         float maxDistance = infinity, LayerMask mask = defaultRaycastLayers,
                         QueryTriggers triggers = QueryTriggers::Hit);
+    // The hits raycastNonAlloc would write, nearest first, but only up to and including the first that
+    // `stop` accepts: colliders beyond it are never tested, which spares a long ray most of its work
+    // when only the first hit of some kind matters. Returns how many were written.
+    int raycastUntil(Vec3 origin, Vec3 direction, RaycastHit* hits, int capacity,
+                     const std::function<bool(const RaycastHit&)>& stop, float maxDistance = infinity,
+                     LayerMask mask = defaultRaycastLayers, QueryTriggers triggers = QueryTriggers::Hit);
     // The colliders touching a ball (its surface counts), each once, nearest object first; returns how
     // many were written to `out` (cleared first).
     int overlapSphere(Vec3 center, float radius, std::vector<Collider*>* out,

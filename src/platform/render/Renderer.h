@@ -14,11 +14,17 @@ struct RenderStats {
     int drawCalls = 0;        // 3D draw calls of the cameras' views (meshes, sprites, sky), all cameras
     int shadowDrawCalls = 0;  // draw calls into the sun's shadow map, every cascade of every camera
     int shadowCasters = 0;    // meshes drawn into it
+    int shadowCulled = 0;     // meshes left out of it: their shadows fall where the view does not reach
     int uiDrawCalls = 0;
-    int instances = 0;  // meshes drawn
-    int culled = 0;     // meshes skipped as outside the view
-    long long triangles = 0;
+    int instances = 0;              // meshes drawn
+    int culled = 0;                 // meshes skipped as outside the view
+    long long triangles = 0;        // of the cameras' views
+    long long shadowTriangles = 0;  // into the shadow map
     int uiQuads = 0;
+    // What changes between one draw and the next, over the whole frame: a shader program, a material
+    // (its textures and values), a mesh's vertex array, a blend, face-culling or winding mode, a UI
+    // texture. Each draw reads whatever the one before left where nothing changed.
+    int stateChanges = 0;
 };
 
 class Renderer : public Subsystem {

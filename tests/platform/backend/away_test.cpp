@@ -3,21 +3,10 @@
 // use pulled out; and the display the player asks for, applied to the window.
 #include <SDL.h>
 
-#include <cstdlib>
-
 #include "PresentationFixture.h"
+#include "WindowTest.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/backend/DesktopWindow.h"
 #include "platform/render/Screen.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define CB_LSAN_OFF() __lsan_disable()
-#define CB_LSAN_ON() __lsan_enable()
-#else
-#define CB_LSAN_OFF()
-#define CB_LSAN_ON()
-#endif
 
 using namespace cb;
 
@@ -35,55 +24,20 @@ struct AwayLog : Component {
     }
 };
 
-class Away : public ::testing::Test {
+class Away : public cbtest::WindowTest<> {
   protected:
-    Away() { CB_LSAN_OFF(); }
-    ~Away() override { CB_LSAN_ON(); }
-
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         cbtest::presentationSetUp();
         registry().add<AwayLog>("AwayLog");
-        DesktopOptions o;
-        o.width = 320;
-        o.height = 240;
-        o.hidden = true;
-        o.audio = false;
-        o.vsync = false;
-        std::string error;
-        window = installDesktopPresentation(engine, o, &error);
-        ASSERT_NE(window, nullptr) << error;
+        ASSERT_NO_FATAL_FAILURE(openWindow(320, 240));
         log = engine.createObject("Log")->addComponent<AwayLog>();
         step();
     }
     void step(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            ASSERT_TRUE(window->pumpEvents(engine));
-            engine.frame(1.0 / 60);
-        }
-    }
-    static void windowEvent(Uint8 what) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = what;
-        SDL_PushEvent(&e);
-    }
-    static void event(Uint32 type) {
-        SDL_Event e{};
-        e.type = type;
-        SDL_PushEvent(&e);
-    }
-    static void key(SDL_Keycode sym, SDL_Scancode scancode, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = scancode;
-        SDL_PushEvent(&e);
+        for (int i = 0; i < n && !HasFatalFailure(); ++i) frame();
     }
     bool soundPaused() const { return AudioSystem::of(engine)->paused(); }
 
-    Engine engine;
-    DesktopWindow* window = nullptr;
     AwayLog* log = nullptr;
 };
 

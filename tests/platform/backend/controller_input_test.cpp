@@ -3,10 +3,8 @@
 // plugged in or pulled out while running is taken up or let go.
 #include <SDL.h>
 
-#include <cstdlib>
-
 #include "PresentationFixture.h"
-#include "platform/backend/DesktopWindow.h"
+#include "WindowTest.h"
 #include "platform/character/CharacterMotor.h"
 #include "platform/character/CharacterTypes.h"
 #include "platform/character/PlayerController.h"
@@ -15,40 +13,18 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsTypes.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define CB_LSAN_OFF() __lsan_disable()
-#define CB_LSAN_ON() __lsan_enable()
-#else
-#define CB_LSAN_OFF()
-#define CB_LSAN_ON()
-#endif
-
 using namespace cb;
 
 namespace {
 
-class PadTest : public ::testing::Test {
+class PadTest : public cbtest::WindowTest<> {
   protected:
-    // Mesa's allocations outlive the leak check, as in the other window tests.
-    PadTest() { CB_LSAN_OFF(); }
-    ~PadTest() override { CB_LSAN_ON(); }
-
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         cbtest::presentationSetUp();
         registerPhysicsTypes();
         registerCharacterTypes();
         installPhysics(engine);
-        DesktopOptions o;
-        o.width = 320;
-        o.height = 240;
-        o.hidden = true;
-        o.audio = false;
-        o.vsync = false;
-        std::string error;
-        window = installDesktopPresentation(engine, o, &error);
-        ASSERT_NE(window, nullptr) << error;
+        ASSERT_NO_FATAL_FAILURE(openWindow(320, 240));
         Object* ground = engine.createObject("Ground");
         ground->setPosition({0, -0.5f, 0});
         ground->addComponent<BoxCollider>()->size = {100, 1, 100};
@@ -62,28 +38,11 @@ class PadTest : public ::testing::Test {
     }
     // One frame of the desktop loop: the pump, then the frame.
     void step(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            ASSERT_TRUE(window->pumpEvents(engine));
-            engine.frame(1.0 / 60);
-        }
+        for (int i = 0; i < n && !HasFatalFailure(); ++i) frame();
     }
-    static void axis(Uint8 which, Sint16 value) {
-        SDL_Event e{};
-        e.type = SDL_CONTROLLERAXISMOTION;
-        e.caxis.axis = which;
-        e.caxis.value = value;
-        SDL_PushEvent(&e);
-    }
-    static void button(Uint8 which, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-        e.cbutton.button = which;
-        SDL_PushEvent(&e);
-    }
+    // Where the player stands.
     Vec3 at() const { return motor->object().position(); }
 
-    Engine engine;
-    DesktopWindow* window = nullptr;
     CharacterMotor* motor = nullptr;
 };
 

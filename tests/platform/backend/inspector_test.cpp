@@ -6,22 +6,11 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-
 #include "PresentationFixture.h"
+#include "WindowTest.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/backend/DesktopWindow.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/ui/UiLayout.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define CB_LSAN_OFF() __lsan_disable()
-#define CB_LSAN_ON() __lsan_enable()
-#else
-#define CB_LSAN_OFF()
-#define CB_LSAN_ON()
-#endif
 
 using namespace cb;
 
@@ -29,25 +18,11 @@ namespace {
 
 constexpr int kWidth = 960, kHeight = 540;
 
-class InspectorInAWindow : public ::testing::TestWithParam<GlApi> {
+class InspectorInAWindow : public cbtest::WindowTest<::testing::TestWithParam<GlApi>> {
   protected:
-    // Mesa keeps allocations for the life of the process; the leak check sits out the GL tests.
-    InspectorInAWindow() { CB_LSAN_OFF(); }
-    ~InspectorInAWindow() override { CB_LSAN_ON(); }
-
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         cbtest::presentationSetUp(engine);
-        DesktopOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.hidden = true;
-        o.audio = false;
-        o.vsync = false;
-        o.gles = GetParam() == GlApi::Es30;
-        std::string error;
-        window = installDesktopPresentation(engine, o, &error);
-        ASSERT_NE(window, nullptr) << error;
+        ASSERT_NO_FATAL_FAILURE(openWindow(kWidth, kHeight, GetParam()));
         inspector = window->inspector();
         ASSERT_NE(inspector, nullptr);
         ASSERT_TRUE(engine.loadSceneNow(
@@ -55,52 +30,21 @@ class InspectorInAWindow : public ::testing::TestWithParam<GlApi> {
             << engine.sceneLoadError();
     }
 
-    // One frame as the game loop runs it, its picture kept.
-    void frame() {
-        ASSERT_TRUE(window->pumpEvents(engine));
-        window->captureNextFrame();
-        engine.frame(1.0 / 60);
-        int w = 0, h = 0;
-        pixels = window->capturedFrame(&w, &h);
-        ASSERT_EQ(w, kWidth);
-        ASSERT_EQ(h, kHeight);
-        EXPECT_EQ(window->glError(), 0u) << "no call the context refuses";
-    }
-    void key(SDL_Keycode sym, SDL_Scancode code, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = code;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&e);
-    }
     // A key pressed for a frame and let go the next.
     void tap(SDL_Keycode sym, SDL_Scancode code) {
         key(sym, code, true);
-        frame();
+        draw();
         key(sym, code, false);
-        frame();
+        draw();
     }
-    // A left click at a point of the window (from its top-left corner), down for a frame, up the next.
+    // A left click at a point of the window (from its top-left corner), down for a frame, up the next;
+    // `mouseSeen` says whether the game held the button while it was down.
     void click(float x, float y) {
-        SDL_Event move{};
-        move.type = SDL_MOUSEMOTION;
-        move.motion.x = static_cast<int>(x);
-        move.motion.y = static_cast<int>(y);
-        SDL_PushEvent(&move);
-        SDL_Event b{};
-        b.type = SDL_MOUSEBUTTONDOWN;
-        b.button.button = SDL_BUTTON_LEFT;
-        b.button.state = SDL_PRESSED;
-        b.button.x = static_cast<int>(x);
-        b.button.y = static_cast<int>(y);
-        SDL_PushEvent(&b);
-        frame();
+        press(x, y);
+        draw();
         mouseSeen = engine.input().held(Key::Mouse0);
-        b.type = SDL_MOUSEBUTTONUP;
-        b.button.state = SDL_RELEASED;
-        SDL_PushEvent(&b);
-        frame();
+        release(x, y);
+        draw();
     }
     const Inspector::Panel& panel(const std::string& name) {
         for (const Inspector::Panel& p : inspector->panels()) {
@@ -116,9 +60,7 @@ class InspectorInAWindow : public ::testing::TestWithParam<GlApi> {
         int n = 0;
         for (int py = static_cast<int>(y); py < static_cast<int>(y + h); py += 2) {
             for (int px = static_cast<int>(x); px < static_cast<int>(x + w); px += 2) {
-                const std::uint8_t* p =
-                    &pixels[(static_cast<std::size_t>(py) * kWidth + static_cast<std::size_t>(px)) * 4];
-                sum += p[0] + p[1] + p[2];
+                sum += at(static_cast<float>(px), static_cast<float>(height - 1 - py)).brightness();
                 ++n;
             }
         }
@@ -131,22 +73,19 @@ class InspectorInAWindow : public ::testing::TestWithParam<GlApi> {
         return {r.centerX(), static_cast<float>(kHeight) - r.centerY()};
     }
 
-    Engine engine;
-    DesktopWindow* window = nullptr;
     Inspector* inspector = nullptr;
-    std::vector<std::uint8_t> pixels;
     bool mouseSeen = false;
 };
 
 TEST_P(InspectorInAWindow, F1OpensItOverTheGameAndClosesIt) {
-    frame();
+    draw();
     EXPECT_FALSE(inspector->isOpen()) << "closed at start";
     const std::vector<std::uint8_t> game = pixels;
     key(SDLK_F1, SDL_SCANCODE_F1, true);
-    frame();
+    draw();
     EXPECT_FALSE(engine.input().held(Key::F1)) << "its key is not the game's";
     key(SDLK_F1, SDL_SCANCODE_F1, false);
-    frame();
+    draw();
     ASSERT_TRUE(inspector->isOpen());
     // Its panels are drawn over the game: nearly opaque and dark where nothing is written on them (the
     // empty object panel below its hint), with a lighter title bar.
@@ -172,7 +111,7 @@ TEST_P(InspectorInAWindow, F1OpensItOverTheGameAndClosesIt) {
 
 TEST_P(InspectorInAWindow, AClickOnAPanelStaysWithTheInspector) {
     AudioSystem* audio = AudioSystem::of(engine);
-    frame();
+    draw();
     const auto [x, y] = playButton();
     // Closed, a click on the game's button presses it.
     std::size_t mark = audio->mark();
@@ -199,10 +138,10 @@ TEST_P(InspectorInAWindow, KeysTypedIntoAFieldStayWithTheInspector) {
     ASSERT_TRUE(inspector->isOpen());
     // With no field being typed into, the game keeps the keyboard.
     key(SDLK_a, SDL_SCANCODE_A, true);
-    frame();
+    draw();
     EXPECT_TRUE(engine.input().held(Key::A));
     key(SDLK_a, SDL_SCANCODE_A, false);
-    frame();
+    draw();
     // The log's filter is the Log panel's first row, under its title bar.
     const Inspector::Panel& log = panel("Log");
     click(log.x + 60, log.y + 36);
@@ -212,15 +151,15 @@ TEST_P(InspectorInAWindow, KeysTypedIntoAFieldStayWithTheInspector) {
     text.type = SDL_TEXTINPUT;
     text.text.text[0] = 'a';
     SDL_PushEvent(&text);
-    frame();
+    draw();
     EXPECT_FALSE(engine.input().held(Key::A)) << "typed into the filter, not pressed in the game";
     key(SDLK_a, SDL_SCANCODE_A, false);
-    frame();
+    draw();
     // Escape leaves the field; the keyboard is the game's again.
     tap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(inspector->typing());
     key(SDLK_a, SDL_SCANCODE_A, true);
-    frame();
+    draw();
     EXPECT_TRUE(engine.input().held(Key::A));
 }
 

@@ -6,57 +6,24 @@
 #include <cstdlib>
 
 #include "PresentationFixture.h"
-#include "platform/backend/DesktopWindow.h"
-#include "platform/backend/GlShaders.h"
+#include "WindowTest.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define CB_LSAN_OFF() __lsan_disable()
-#define CB_LSAN_ON() __lsan_enable()
-#else
-#define CB_LSAN_OFF()
-#define CB_LSAN_ON()
-#endif
-
 using namespace cb;
+using cbtest::Pixel;
 
 namespace {
 
-struct Pixel {
-    int r, g, b;
-    int brightness() const { return r + g + b; }
-    int distance(Color c) const {
-        return std::abs(r - static_cast<int>(c.r * 255 + 0.5f)) +
-               std::abs(g - static_cast<int>(c.g * 255 + 0.5f)) +
-               std::abs(b - static_cast<int>(c.b * 255 + 0.5f));
-    }
-};
-
 constexpr int kWidth = 480, kHeight = 320;
 
-class Look : public ::testing::TestWithParam<GlApi> {
+class Look : public cbtest::WindowTest<::testing::TestWithParam<GlApi>> {
   protected:
-    // Mesa keeps allocations for the life of the process; the leak check sits out the GL tests.
-    Look() { CB_LSAN_OFF(); }
-    ~Look() override { CB_LSAN_ON(); }
-
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         cbtest::presentationSetUp(engine);
-        DesktopOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.hidden = true;
-        o.audio = false;
-        o.vsync = false;
-        o.gles = GetParam() == GlApi::Es30;
-        std::string error;
-        window = installDesktopPresentation(engine, o, &error);
-        ASSERT_NE(window, nullptr) << error;
+        ASSERT_NO_FATAL_FAILURE(openWindow(kWidth, kHeight, GetParam()));
         settings = engine.createObject("Lighting")->addComponent<RenderSettings>();
     }
 
@@ -93,34 +60,17 @@ class Look : public ::testing::TestWithParam<GlApi> {
         return o;
     }
 
+    // A frame drawn, its picture and its counts kept.
     void draw() {
-        window->captureNextFrame();
-        engine.frame(1.0 / 60);
-        pixels = window->capturedFrame(&width, &height);
-        ASSERT_EQ(width, kWidth);
-        ASSERT_EQ(height, kHeight);
-        EXPECT_EQ(window->glError(), 0u) << "no call the context refuses";
+        ASSERT_NO_FATAL_FAILURE(WindowTest::draw());
         stats = window->stats();
-    }
-    // x, y from the bottom-left corner, like the engine's screen points.
-    Pixel at(float x, float y) const {
-        const int px = std::clamp(static_cast<int>(x), 0, width - 1);
-        const int py = std::clamp(height - 1 - static_cast<int>(y), 0, height - 1);
-        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
-                                         static_cast<std::size_t>(px)) *
-                                        4];
-        return {p[0], p[1], p[2]};
     }
     Pixel atWorld(Vec3 p) const {
         const Vec3 s = Camera::main(engine)->worldToScreenPoint(p);
         return at(s.x, s.y);
     }
 
-    Engine engine;
-    DesktopWindow* window = nullptr;
     RenderSettings* settings = nullptr;
-    std::vector<std::uint8_t> pixels;
-    int width = 0, height = 0;
     RenderStats stats;
 };
 
@@ -187,6 +137,31 @@ TEST_P(Shadows, TheShadowPassAddsOneDrawPerCasterMeshAndCascade) {
     EXPECT_EQ(stats.shadowDrawCalls, 4) << "two meshes in each of two cascades";
     EXPECT_EQ(stats.shadowCasters, 44);
     EXPECT_EQ(stats.cameras, 1);
+}
+
+// The shadow pass leaves out what cannot shadow anything seen, and only that: a box out of view to the
+// right, whose shadow runs on away from the view, is left out and changes no pixel; a box out of view above
+// it, whose shadow falls on the floor in view, still casts.
+TEST_P(Shadows, OnlyCastersWhoseShadowsFallInViewAreDrawnIntoTheMap) {
+    draw();
+    const std::vector<std::uint8_t> before = pixels;
+    const int castersBefore = stats.shadowCasters;
+    EXPECT_EQ(stats.shadowCulled, 0);
+    Object* beside = mesh("Beside", "box", {9, 0.5f, 0}, {1, 1, 1}, material({0.5f, 0.5f, 0.5f, 1}));
+    draw();
+    EXPECT_EQ(stats.culled, 1) << "out of the view itself";
+    EXPECT_EQ(stats.shadowCulled, 1);
+    EXPECT_EQ(stats.shadowCasters, castersBefore);
+    EXPECT_EQ(pixels, before) << "nothing seen lay in its shadow";
+    engine.destroyImmediate(beside);
+
+    const int floorBefore = atWorld({5, 0, 0}).brightness();
+    mesh("Above", "box", {-4, 9, 0}, {1, 1, 1}, material({0.5f, 0.5f, 0.5f, 1}));
+    draw();
+    EXPECT_EQ(stats.culled, 1) << "above the view";
+    EXPECT_EQ(stats.shadowCulled, 0);
+    EXPECT_EQ(stats.shadowCasters, castersBefore + 1);
+    EXPECT_LT(atWorld({5, 0, 0}).brightness(), floorBefore * 7 / 10) << "its shadow on the floor in view";
 }
 
 TEST_P(Shadows, NoAcneInTheSunAndNoGapAtTheFootOfTheBox) {

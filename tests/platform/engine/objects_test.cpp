@@ -15,6 +15,11 @@ class Objects : public ::testing::Test {
 };
 struct Marker : Component {};
 struct SpecialMarker : Marker {};
+struct Unrelated : Component {};
+struct Tagged {
+    virtual ~Tagged() = default;
+};
+struct TaggedMarker : Marker, Tagged {};
 
 void expectNear(Vec3 a, Vec3 b) {
     EXPECT_NEAR(a.x, b.x, 1e-4);
@@ -92,6 +97,33 @@ TEST_F(Objects, LookUpsFindActiveObjectsByTagNameAndType) {
     EXPECT_EQ(ui->findChild("SuccessPanel"), panel);
     EXPECT_EQ(special->getComponent<SpecialMarker>(), special->getComponents<Marker>().at(0));
     EXPECT_EQ(ui->getComponentInChildren<Marker>(), nullptr);
+}
+
+// Look-ups by type remember what each type is as another; the answer must stay the one a cast gives,
+// for the first component of a type and every later one, copies too, and types outside the tree.
+TEST_F(Objects, LookUpsByTypeAnswerAsACastWouldEveryTime) {
+    Object* a = engine.createObject("a");
+    Component* plain = a->addComponent<Marker>();
+    Component* special = a->addComponent<SpecialMarker>();
+    Component* tagged = a->addComponent<TaggedMarker>();
+    Object* copy = engine.instantiate(*a, a->position(), a->rotation());
+    for (int round = 0; round < 2; ++round) {
+        for (Object* o : {a, copy}) {
+            SCOPED_TRACE(o->name() + " round " + std::to_string(round));
+            EXPECT_EQ(o->getComponents<Marker>().size(), 3u);
+            EXPECT_EQ(o->getComponents<SpecialMarker>().size(), 1u);
+            EXPECT_EQ(o->getComponents<Unrelated>().size(), 0u);
+            EXPECT_EQ(o->getComponents<Tagged>().size(), 1u) << "a type beside Component";
+            EXPECT_EQ(o->getComponent<Marker>(), o->components().at(0));
+            EXPECT_EQ(o->getComponent<SpecialMarker>(), o->components().at(1));
+            EXPECT_EQ(o->getComponent<TaggedMarker>(), o->components().at(2));
+            EXPECT_EQ(o->getComponent<Tagged>(), dynamic_cast<Tagged*>(o->components().at(2)));
+        }
+    }
+    EXPECT_NE(copy->getComponent<Marker>(), plain);
+    EXPECT_EQ(a->getComponent<SpecialMarker>(), special);
+    EXPECT_EQ(static_cast<Component*>(a->getComponent<TaggedMarker>()), tagged);
+    EXPECT_EQ(engine.findObjectsOfType<Marker>().size(), 6u);
 }
 
 TEST_F(Objects, ReferencesReadEmptyOnceTheTargetIsDestroyed) {
