@@ -3,6 +3,7 @@
 #include <stb_image.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cstring>
 #include <limits>
 
@@ -90,6 +91,31 @@ bool pngDataFits(const std::string& bytes, std::string* why) {
     return fault.empty();
 }
 
+// A binary PNM (P5, P6) whose pixels the file does not hold whole: the decoder reads past its end.
+bool pnmDataFits(const std::string& bytes, std::string* why) {
+    if (bytes.size() < 2 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6')) return true;
+    std::size_t at = 2;
+    std::uint64_t values[3] = {};
+    for (std::uint64_t& v : values) {
+        while (at < bytes.size() &&
+               (std::isspace(static_cast<unsigned char>(bytes[at])) || bytes[at] == '#')) {
+            if (bytes[at] == '#') {
+                while (at < bytes.size() && bytes[at] != '\n' && bytes[at] != '\r') ++at;
+            } else {
+                ++at;
+            }
+        }
+        while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])) && v < (1u << 30))
+            v = v * 10 + static_cast<std::uint64_t>(bytes[at++] - '0');
+    }
+    ++at;  // the one space after the largest value
+    const std::uint64_t channels = bytes[1] == '6' ? 3 : 1, depth = values[2] > 255 ? 2 : 1;
+    const std::uint64_t need = values[0] * values[1] * channels * depth;
+    if (at <= bytes.size() && bytes.size() - at >= need) return true;
+    if (why) *why = "its pixel data is cut short";
+    return false;
+}
+
 }  // namespace
 
 Texture::Texture() : uid(newAssetUid()) {}
@@ -102,7 +128,7 @@ const std::vector<std::uint8_t>& Texture::pixels() const {
         unsigned char* data = nullptr;
         if (!readWholeFile(file_, &bytes)) {
             why = " (it cannot be read)";
-        } else if (!pngDataFits(bytes, &why)) {
+        } else if (!pngDataFits(bytes, &why) || !pnmDataFits(bytes, &why)) {
             why = " (" + why + ")";
         } else if (bytes.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
             data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),

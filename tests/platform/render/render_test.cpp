@@ -228,10 +228,10 @@ TEST_F(Assets_, ImagesLargerThanTheBudgetAreRefusedFromTheirHeader) {
     }
 }
 
-// PNGs that made the image decoder ask for more than their size holds: two kept from fuzzing (a
+// Images that made the image decoder ask for more than their size holds: PNGs kept from fuzzing (a
 // damaged stream it inflated on, a chunk after the pixel data that claims gigabytes), each asking for
-// 2 GB; a 32x32 one whose stream inflates to 8 MB, inflated whole. Each is drawn plain with one error
-// that says why.
+// 2 GB; a 32x32 one whose stream inflates to 8 MB, inflated whole; a PNM it read past the end of. Each
+// is drawn plain with one error that says why.
 TEST_F(Assets_, AnImageWhosePixelDataRunsPastItsSizeIsNotDecoded) {
     auto kept = [](const char* name) {
         std::ifstream in(std::string(CELLBLOCK_SOURCE_DIR) + "/fuzz/regressions/texture/" + name,
@@ -269,6 +269,8 @@ TEST_F(Assets_, AnImageWhosePixelDataRunsPastItsSizeIsNotDecoded) {
         {"textures/cut.png", kept("png-inflates-without-end"), "(its pixel data is damaged)"},
         // Whole pixel data, then a chunk that claims gigabytes the file does not hold.
         {"textures/long.png", kept("png-chunk-longer-than-file"), "(a chunk runs past the end of the file)"},
+        // A 16-bit PNM without its pixels: the decoder read past the end of the file.
+        {"textures/short.ppm", kept("pnm-cut-short-16-bit"), "(its pixel data is cut short)"},
         {"textures/bomb.png", bytes, "its pixel data inflates to more than its 4192 bytes can hold"},
     };
     for (const Case& c : cases) {
@@ -284,8 +286,12 @@ TEST_F(Assets_, AnImageWhosePixelDataRunsPastItsSizeIsNotDecoded) {
         EXPECT_EQ(lines[0].level, LogLevel::Error);
         EXPECT_NE(lines[0].text.find(c.said), std::string::npos) << lines[0].text;
     }
-    // A sound image beside them decodes as before.
+    // Sound images beside them decode as before.
     std::string error;
+    write("textures/whole.ppm", "P6 2 2 255\n" + std::string(12, '\x7f'));
+    auto whole = engine.assets().load<Texture>("textures/whole.ppm", &error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(whole->pixels().size(), 2u * 2u * 4u);
     auto checker = engine.assets().load<Texture>("textures/checker.png", &error);
     ASSERT_TRUE(checker) << error;
     EXPECT_EQ(checker->pixels().size(), 64u * 64u * 4u);
