@@ -89,7 +89,7 @@ int runDesktop(Engine& engine, const Options& o) {
     const long long shotFrame = o.screenshot.empty() ? -1 : std::max(1LL, o.frames);
     const double start = engine.time().time;
     long long frames = 0;
-
+    bool shotFailed = false;
     auto last = Clock::now();
     ReplayRecorder* recorder = ReplayRecorder::of(engine);
     double dt = recorder ? o.frameTime : 1.0 / 60;
@@ -101,8 +101,11 @@ int runDesktop(Engine& engine, const Options& o) {
         const bool open = window->pumpEvents(engine);
         if (recorder) recorder->skipLog();
         if (!open) break;
-        if (frames + 1 == shotFrame) window->requestScreenshot(o.screenshot);
+        const bool shooting = frames + 1 == shotFrame;
+        const int failedBefore = window->failedScreenshots();
+        if (shooting) window->requestScreenshot(o.screenshot);
         engine.frame(dt);
+        if (shooting) shotFailed = window->failedScreenshots() > failedBefore;
         ++frames;
         // The cap the player set, unless --fps set one for this run.
         const int cap = o.fps > 0 ? o.fps : Screen::of(engine).display().frameRateCap;
@@ -114,7 +117,8 @@ int runDesktop(Engine& engine, const Options& o) {
         dt = recorder ? o.frameTime : std::chrono::duration<double>(now - last).count();
         last = now;
     }
-    return 0;
+    // The screenshot asked for on the command line was not written: the run did not do its job.
+    return shotFailed ? 1 : 0;
 }
 
 }  // namespace cb

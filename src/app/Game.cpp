@@ -1,10 +1,14 @@
 #include "app/Game.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
 
 #include "app/Autoplay.h"
 #include "app/Desktop.h"
@@ -50,10 +54,61 @@ bool isNumber(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// Bounds as a person writes them: 1000000 and 0.0001, not 1.000000e+06.
+std::string plain(double v) {
+    std::ostringstream s;
+    s.imbue(std::locale::classic());
+    s << std::setprecision(15) << (std::fabs(v) < 1e15 ? std::fixed : std::defaultfloat) << v;
+    std::string text = s.str();
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
+// A number option, finite and within [lo, hi]; whole numbers only when `whole`. The message names
+// the bounds and what was given, so a typo reads as one short line.
+CLI::Validator within(double lo, double hi, bool whole, const std::string& unit) {
+    const std::string expected = "expected " + std::string(whole ? "a whole number" : "a number") + unit +
+                                 " from " + plain(lo) + " to " + plain(hi);
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const char* end = text.data() + text.size();
+            double v = 0;
+            bool read = false;
+            if (whole) {
+                long long n = 0;
+                const auto r = std::from_chars(text.data(), end, n);
+                read = r.ec == std::errc() && r.ptr == end;
+                v = static_cast<double>(n);
+            } else {
+                const auto r = std::from_chars(text.data(), end, v);
+                read = r.ec == std::errc() && r.ptr == end;
+            }
+            if (!read || !std::isfinite(v) || v < lo || v > hi) {
+                return expected + ", got " + (text.size() > 40 ? text.substr(0, 40) + "..." : text);
+            }
+            return {};
+        },
+        plain(lo) + ".." + plain(hi));
+}
+
 // Queues the first scene: a build index, a scene name, or the path of a scene file.
 bool loadFirstScene(Engine& engine, const std::string& scene) {
     if (scene.empty()) return engine.loadSceneNow(firstSceneIndex(engine));
-    if (isNumber(scene)) return engine.loadSceneNow(std::stoi(scene));
+    if (isNumber(scene)) {
+        const int count = static_cast<int>(engine.buildList().size());
+        int index = -1;
+        const auto r = std::from_chars(scene.data(), scene.data() + scene.size(), index);
+        if (r.ec != std::errc() || index >= count) {
+            Log::error("--scene " + (scene.size() > 40 ? scene.substr(0, 40) + "..." : scene) +
+                       ": no scene with that build index (the build list has 0 to " +
+                       std::to_string(count - 1) + ")");
+            return false;
+        }
+        return engine.loadSceneNow(index);
+    }
     const bool looksLikeFile = scene.find('/') != std::string::npos || scene.ends_with(".json");
     if (looksLikeFile) return engine.loadSceneNow(sceneFromFile(scene));
     for (std::size_t i = 0; i < engine.buildList().size(); ++i) {
@@ -95,11 +150,11 @@ int runGame(int argc, char** argv) {
     cli.add_option("--scene", o.scene,
                    "First scene: a name, a build index, or the path of a scene file (default: the consent "
                    "screen, which goes on to the menu once answered)");
-    cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", o.frames, "Stop after N frames")->check(within(0, 1e9, true, " of frames"));
     cli.add_option("--seconds", o.seconds, "Stop after S seconds of play (frame time, frozen or not)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(within(0, 1e6, false, " of seconds"));
     cli.add_option("--frame-time", o.frameTime, "Headless frame time in seconds (default 1/60)")
-        ->check(CLI::PositiveNumber);
+        ->check(within(1e-4, 1, false, " of seconds"));
     cli.add_option("--seed", o.seed, "Seed of the game's random numbers");
     cli.add_option("--scenario", o.scenario,
                    "Play a scenario file headless; exit 0 pass, 1 fail, 2 malformed");
@@ -136,7 +191,7 @@ int runGame(int argc, char** argv) {
     cli.add_flag("--windowed", o.windowed, "Open in a window");
     cli.add_flag("--fullscreen", o.fullscreen, "Open full screen");
     cli.add_option("--size", o.size, "Window size WxH");
-    cli.add_option("--fps", o.fps, "Frame rate cap")->check(CLI::NonNegativeNumber);
+    cli.add_option("--fps", o.fps, "Frame rate cap")->check(within(0, 1000, true, " of frames a second"));
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the frame after --frames N");
     cli.add_flag("--background-sound", o.backgroundSound,
                  "Keep the sound playing when the window loses focus");
@@ -234,9 +289,14 @@ int runGame(int argc, char** argv) {
         }
         recorder.reset();
     }
-    // Components save what must outlive the run, then the store makes it durable.
+    // Components save what must outlive the run, then the store makes it durable. Progress that could
+    // not be written fails the run, after the store has said what was lost.
     sendApplicationQuit(engine);
-    engine.store().save();
+    if (!engine.store().close()) {
+        std::cerr << "cellblock: saved progress was not all written to " << engine.store().file().string()
+                  << "\n";
+        if (status == 0) status = 1;
+    }
     return status;
 }
 

@@ -22,9 +22,13 @@ std::map<std::string, Parser>& steps() {
 
 // ---- words ----------------------------------------------------------------------------------------
 
+// As deep as the scene reader nests: deeper lists are refused before they can exhaust the stack.
+constexpr int kMaxListDepth = 200;
+
 struct Tokenizer {
     const std::string& line;
     std::size_t p = 0;
+    int depth = 0;
 
     [[noreturn]] void fail(const std::string& what) const { throw ParseError{what}; }
     void spaces() {
@@ -79,6 +83,12 @@ struct Tokenizer {
     }
 
     Token list() {
+        if (++depth > kMaxListDepth)
+            fail("lists nested deeper than " + std::to_string(kMaxListDepth) + " levels");
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{depth};
         Token t;
         t.kind = Token::Kind::List;
         const std::size_t start = p++;
@@ -387,15 +397,18 @@ void addStep(const std::string& keyword, Parser parser) {
     steps()[keyword] = std::move(parser);
 }
 
-int run(Engine& engine, const std::string& text, const std::string& file, std::ostream& report) {
+namespace {
+struct Line {
+    int number;
+    std::string text;
+    Step step;
+    std::string keyword;
+};
+
+// Reads and checks every line; false (with every bad line reported) when the file is malformed.
+bool readLines(Engine& engine, const std::string& text, const std::string& file, std::ostream& report,
+               std::vector<Line>* plan) {
     registerSteps();
-    struct Line {
-        int number;
-        std::string text;
-        Step step;
-        std::string keyword;
-    };
-    std::vector<Line> plan;
     int malformed = 0;
     std::istringstream in(text);
     std::string raw;
@@ -423,7 +436,7 @@ int run(Engine& engine, const std::string& text, const std::string& file, std::o
             }
             Args args(engine,
                       std::vector<Token>(words.begin() + static_cast<std::ptrdiff_t>(used), words.end()));
-            plan.push_back({number, line, it->second(args), it->first});
+            plan->push_back({number, line, it->second(args), it->first});
         } catch (const ParseError& e) {
             report << file << ":" << number << ": " << line << "\n  " << e.message << "\n";
             ++malformed;
@@ -432,8 +445,20 @@ int run(Engine& engine, const std::string& text, const std::string& file, std::o
     if (malformed) {
         report << file << ": malformed scenario (" << malformed << (malformed == 1 ? " line" : " lines")
                << "), nothing was run\n";
-        return 2;
+        return false;
     }
+    return true;
+}
+}  // namespace
+
+int check(Engine& engine, const std::string& text, const std::string& file, std::ostream& report) {
+    std::vector<Line> plan;
+    return readLines(engine, text, file, report, &plan) ? 0 : 2;
+}
+
+int run(Engine& engine, const std::string& text, const std::string& file, std::ostream& report) {
+    std::vector<Line> plan;
+    if (!readLines(engine, text, file, report, &plan)) return 2;
 
     Context ctx{engine, std::filesystem::path(file).parent_path().string()};
     ctx.logMark = Log::written();

@@ -29,6 +29,8 @@ namespace scenario {
 // The same with the scenario's text given; `file` names it in reports and scene paths are relative to
 // its folder. Reports go to `report`.
 int run(Engine& engine, const std::string& text, const std::string& file, std::ostream& report);
+// Reads and checks the text as run() does first, and runs nothing: 0, or 2 when it is malformed.
+int check(Engine& engine, const std::string& text, const std::string& file, std::ostream& report);
 
 // One word of a line: a bare word, a "quoted text", or a [list, of, items].
 struct Token {

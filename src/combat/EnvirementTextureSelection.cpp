@@ -1,9 +1,12 @@
 #include "combat/EnvirementTextureSelection.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "core/StoreKeys.h"
+#include "core/StoredIndex.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Store.h"
 
@@ -99,15 +102,21 @@ void EnvirementTextureSelection::dress(int v) {
     setColor(Marble, "_Color", entry(MarbleColor, v, "MarbleColor"));
 }
 
+std::int32_t EnvirementTextureSelection::stored() const {
+    const auto variants = static_cast<std::int32_t>(
+        std::min<std::size_t>(GroundTexture.size(), std::numeric_limits<std::int32_t>::max()));
+    return storedIndex(engine().store(), StoreKeys::EnvSelectedTexture, variants);
+}
+
 void EnvirementTextureSelection::Next() {
-    std::int64_t index = std::int64_t{engine().store().getInt(StoreKeys::EnvSelectedTexture)} + 1;
+    std::int64_t index = std::int64_t{stored()} + 1;
     if (index >= static_cast<std::int64_t>(GroundTexture.size())) index = 0;
     engine().store().setInt(StoreKeys::EnvSelectedTexture, static_cast<std::int32_t>(index));
     Log::info(std::to_string(index));
 }
 
 void EnvirementTextureSelection::Prev() {
-    std::int64_t index = std::int64_t{engine().store().getInt(StoreKeys::EnvSelectedTexture)} - 1;
+    std::int64_t index = std::int64_t{stored()} - 1;
     if (index < 0) index = static_cast<std::int64_t>(GroundTexture.size()) - 1;
     Log::info(std::to_string(index));
     engine().store().setInt(StoreKeys::EnvSelectedTexture, static_cast<std::int32_t>(index));

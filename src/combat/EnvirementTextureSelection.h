@@ -51,6 +51,8 @@ class EnvirementTextureSelection : public Component {
 
   private:
     void dress(int variant);
+    // The stored index, checked against the variants.
+    std::int32_t stored() const;
 };
 
 }  // namespace cb

@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "core/MissionIndex.h"
 #include "core/StoreKeys.h"
+#include "core/StoredIndex.h"
 #include "platform/engine/Store.h"
 
 namespace cb {
 namespace {
 
-constexpr int kLooks = 9;
+constexpr int kLooks = kLookCount;
 
 // The texture of a look; a list too short for it is reported instead of read past its end.
 const AssetRef<Texture>* entry(const std::vector<AssetRef<Texture>>& list, std::size_t i, const char* name) {
@@ -108,7 +110,7 @@ void TextureSelection::apply(int look) {
 
 // Stepped in 64 bits: a stored value at either end of the 32-bit range wraps like any other.
 void TextureSelection::Next() {
-    std::int64_t look = std::int64_t{engine().store().getInt(StoreKeys::SelectedTexture)} + 1;
+    std::int64_t look = std::int64_t{storedIndex(engine().store(), StoreKeys::SelectedTexture, kLooks)} + 1;
     if (look >= kLooks) look = 0;
     engine().store().setInt(StoreKeys::SelectedTexture, static_cast<std::int32_t>(look));
     Log::info(std::to_string(look));
@@ -116,7 +118,7 @@ void TextureSelection::Next() {
 }
 
 void TextureSelection::Prev() {
-    std::int64_t look = std::int64_t{engine().store().getInt(StoreKeys::SelectedTexture)} - 1;
+    std::int64_t look = std::int64_t{storedIndex(engine().store(), StoreKeys::SelectedTexture, kLooks)} - 1;
     if (look < 0) look = kLooks - 1;
     Log::info(std::to_string(look));
     engine().store().setInt(StoreKeys::SelectedTexture, static_cast<std::int32_t>(look));

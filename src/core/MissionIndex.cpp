@@ -3,7 +3,8 @@
 #include <string>
 
 #include "core/GlobalScripts.h"
-#include "platform/engine/Log.h"
+#include "core/StoreKeys.h"
+#include "core/StoredIndex.h"
 
 namespace cb {
 
@@ -17,11 +18,16 @@ std::int32_t characterForLook(std::int32_t look, std::int32_t current) {
 
 bool keepMissionIndexInRange() {
     const std::int32_t index = GlobalScripts::CurrLevelIndex;
-    if (index >= 0 && index <= kLastMission) return false;
-    Log::warning("mission index " + std::to_string(index) + " is outside 0 to " +
-                 std::to_string(kLastMission) + "; playing mission 0");
-    GlobalScripts::CurrLevelIndex = 0;
-    return true;
+    GlobalScripts::CurrLevelIndex = safeIndex("mission index", index, kLastMission + 1, OutOfRange::First);
+    return GlobalScripts::CurrLevelIndex != index;
+}
+
+std::int32_t storedMission(const Store& store) {
+    return storedIndex(store, StoreKeys::CurrentMission, kLastMission + 1);
+}
+
+std::int32_t storedCharacter(const Store& store, std::int32_t current) {
+    return characterForLook(storedIndex(store, StoreKeys::SelectedTexture, kLookCount), current);
 }
 
 }  // namespace cb

@@ -4,6 +4,7 @@
 
 #include "core/GlobalScripts.h"
 #include "core/StoreKeys.h"
+#include "core/StoredIndex.h"
 #include "frontend/MainScene_PP.h"
 #include "platform/engine/Store.h"
 #include "platform/ui/Button.h"
@@ -56,8 +57,9 @@ void LevelSelection::onEnable() {
 
 void LevelSelection::Start_() {
     Store& store = engine().store();
-    UnlockedLevels = store.getInt(StoreKeys::Unlocked);
     const auto levels = static_cast<std::int32_t>(Levels.size());
+    // 0 to the number of levels, every one of them won; above it, the field keeps what was read.
+    UnlockedLevels = storedIndex(store, StoreKeys::Unlocked, levels + 1);
     if (UnlockedLevels >= levels) store.setInt(StoreKeys::Unlocked, levels - 1);
 
     if (IsMissionBased) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/GlobalScripts.h"
+#include "core/MissionIndex.h"
 #include "core/StoreKeys.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -67,7 +68,8 @@ void MainScene_PP::onCreate() {
     instance = this;
     // A mute left on from an earlier visit ends here.
     AudioListener::setPause(engine(), false);
-    GlobalScripts::CurrLevelIndex = engine().store().getInt(StoreKeys::CurrentMission);
+    // A damaged or edited store's mission would index the gameplay scene's tables out of range.
+    GlobalScripts::CurrLevelIndex = storedMission(engine().store());
 }
 
 void MainScene_PP::onFrame() {

@@ -34,8 +34,7 @@ void PlayerSelection::onCreate() {
     for (const Ref<Object>& p : Players) {
         if (Object* o = p.get()) o->setActive(false);
     }
-    GlobalScripts::CurrPlayer =
-        characterForLook(engine().store().getInt(StoreKeys::SelectedTexture), GlobalScripts::CurrPlayer);
+    GlobalScripts::CurrPlayer = storedCharacter(engine().store(), GlobalScripts::CurrPlayer);
     Object* chosen = selected();
     if (!chosen) return;
     chosen->setActive(true);

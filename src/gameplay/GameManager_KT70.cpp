@@ -3,7 +3,9 @@
 #include "combat/DamageManager.h"
 #include "combat/camcontroller.h"
 #include "core/GlobalScripts.h"
+#include "core/MissionIndex.h"
 #include "core/StoreKeys.h"
+#include "core/StoredIndex.h"
 #include "gameplay/GameDialogs_KT70.h"
 #include "missions/MissionController.h"
 #include "missions/ObjectiveHandler.h"
@@ -224,7 +226,8 @@ void GameManager_KT70::recordSuccess() {
         if (Text* label = OnSuccesTxt.get()) label->text = praise;
     }
     Store& store = engine().store();
-    const std::int32_t unlocked = store.getInt(StoreKeys::Unlocked);
+    // Up to one past the last mission, once the last is won.
+    const std::int32_t unlocked = storedIndex(store, StoreKeys::Unlocked, kLastMission + 2);
     if (GlobalScripts::CurrLevelIndex >= unlocked) store.setInt(StoreKeys::Unlocked, unlocked + 1);
 }
 

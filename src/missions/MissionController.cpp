@@ -52,8 +52,7 @@ void MissionController::onCreate() {
     for (const Ref<Object>& p : Players) {
         if (Object* o = p.get()) o->setActive(false);
     }
-    GlobalScripts::CurrPlayer =
-        characterForLook(engine().store().getInt(StoreKeys::SelectedTexture), GlobalScripts::CurrPlayer);
+    GlobalScripts::CurrPlayer = storedCharacter(engine().store(), GlobalScripts::CurrPlayer);
 
     if (Ref<Object>* chosen = entry(Players, GlobalScripts::CurrPlayer, "Players"); chosen && *chosen) {
         Object* c = chosen->get();

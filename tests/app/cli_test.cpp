@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/Game.h"
 
@@ -42,6 +48,65 @@ int run(std::vector<std::string> args) {
     for (std::string& a : args) argv.push_back(a.data());
     return cb::runGame(static_cast<int>(argv.size()), argv.data());
 }
+
+// A run of the game in a child process, for input that might crash or hang it: `status` is the exit
+// status, or kCrashed / kHung, and `err` what it wrote on standard error.
+struct ChildRun {
+    static constexpr int kCrashed = -1, kHung = -2;
+    int status = kCrashed;
+    std::string err;
+};
+
+ChildRun runInChild(std::vector<std::string> args, std::function<void()> before = {}, int seconds = 30) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDERR_FILENO);
+        if (before) before();
+        // What main() would do with an exception that got out: nothing may return into the test.
+        try {
+            _exit(run(std::move(args)));
+        } catch (...) {
+            std::abort();
+        }
+    }
+    close(fds[1]);
+    ChildRun out;
+    bool hung = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fds[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) == 0) {
+            hung = true;
+            kill(child, SIGKILL);
+            break;
+        }
+        char buf[4096];
+        const ssize_t got = read(fds[0], buf, sizeof buf);
+        if (got <= 0) break;
+        out.err.append(buf, static_cast<std::size_t>(got));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (hung)
+        out.status = ChildRun::kHung;
+    else if (WIFEXITED(status))
+        out.status = WEXITSTATUS(status);
+    return out;
+}
+
+std::filesystem::path scratch(const std::string& name) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("cellblock-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
 }  // namespace
 
 TEST(CommandLine, HelpAndVersionGoToStdoutAndSucceed) {
@@ -65,6 +130,102 @@ TEST(CommandLine, UnknownFlagIsOneLineAndStatusTwo) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(run({"--frames", "many"}), 2);
     testing::internal::GetCapturedStderr();
+}
+
+// Numbers that would crash the run, never end it, or answer with a page of digits.
+TEST(CommandLine, BadNumbersAreOneReadableLineAndStatusTwo) {
+    const auto dir = scratch("numbers");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--scene", "99999999999"},
+        {"--scene", "5"},
+        {"--seconds", "nan"},
+        {"--seconds", "inf"},
+        {"--seconds", "-1"},
+        {"--frame-time", "1e-50", "--seconds", "1"},
+        {"--frame-time", "nan", "--seconds", "1"},
+        {"--frame-time", "0"},
+        {"--frames", "1e400"},
+        {"--frames", "99999999999999999999999"},
+        {"--frames", "2.5"},
+        {"--fps", "1e400"},
+    };
+    for (std::vector<std::string> args : cases) {
+        std::string shown;
+        for (const std::string& a : args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        args.insert(args.end(), {"--headless", "--data-dir", (dir / "data").string()});
+        const ChildRun r = runInChild(args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_LT(r.err.size(), 200u) << r.err;
+        EXPECT_NE(r.err.find(args[0]), std::string::npos) << r.err;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, AScreenshotThatCannotBeWrittenEndsTheRunWithStatusOne) {
+    const auto dir = scratch("screenshot");
+    const ChildRun r = runInChild(
+        {"--windowed", "--screenshot", "/dev/full", "--frames", "1", "--data-dir", (dir / "data").string()},
+        [] { setenv("SDL_VIDEODRIVER", "offscreen", 1); });
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("screenshot: cannot write /dev/full: No space left on device"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("screenshot: /dev/full"), std::string::npos) << r.err;
+    std::filesystem::remove_all(dir);
+}
+
+// The game's own font cut short, as a broken download or a full disk leaves it.
+TEST(CommandLine, ATruncatedFontIsRefusedWithAMessageHeadlessAndInAWindow) {
+    const auto dir = scratch("font");
+    std::filesystem::copy(CELLBLOCK_SOURCE_DIR "/assets", dir / "assets",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::resize_file(dir / "assets/fonts/DejaVuSans.ttf", 50000);
+    std::ofstream(dir / "label.json") << R"({"objects": [{"name": "UI", "components": [{"type": "Canvas"}],
+        "children": [{"name": "Label", "components": [{"type": "RectTransform"},
+          {"type": "Text", "text": "Hello", "font": "asset:fonts/DejaVuSans.ttf"}]}]}]})";
+    const std::vector<std::string> common = {
+        "--assets", (dir / "assets").string(), "--data-dir", (dir / "data").string(), "--frames", "3"};
+    std::vector<std::string> headless = {"--headless", "--scene", (dir / "label.json").string()};
+    headless.insert(headless.end(), common.begin(), common.end());
+    ChildRun r = runInChild(headless);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("label.json: /objects/0/children/0/components/1/font: asset fonts/DejaVuSans.ttf: "),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("runs past the end of the file (50000 bytes)"), std::string::npos) << r.err;
+    // In a window the main menu draws with the default font: the damaged copy is passed over, said once.
+    std::vector<std::string> windowed = {"--windowed"};
+    windowed.insert(windowed.end(), common.begin(), common.end());
+    r = runInChild(windowed, [] { setenv("SDL_VIDEODRIVER", "offscreen", 1); });
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("default font fonts/DejaVuSans.ttf refused"), std::string::npos) << r.err;
+    std::filesystem::remove_all(dir);
+}
+
+// A disk that stops taking writes once the store's files are in place (a file size limit stands in
+// for a full disk): the quit hook's write is lost, the store says so, and the run must not end as a
+// success.
+TEST(CommandLine, ProgressLostAtExitEndsTheRunWithAFailingStatus) {
+    const auto dir = scratch("lost");
+    const std::filesystem::path data = dir / "data";
+    const ChildRun r = runInChild(
+        {"--headless", "--scene", "Gameplay", "--frames", "30", "--data-dir", data.string()}, [data] {
+            // A first connection that stays open keeps the log and its index in place, so the game's
+            // own store opens without writing; from then on no file may grow.
+            std::string error;
+            auto* first = cb::Store::open(data, &error).release();
+            if (!first) _exit(10);
+            first->setInt("Before", 1);
+            if (!first->save()) _exit(11);
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit none{1, 1};
+            setrlimit(RLIMIT_FSIZE, &none);
+        });
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("could not be saved to"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cellblock: saved progress was not all written to "), std::string::npos) << r.err;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, UnwritableDataFolderIsAClearErrorAtStart) {

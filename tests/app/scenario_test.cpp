@@ -110,6 +110,16 @@ TEST_F(Console, MalformedFileReportsEveryBadLineAndRunsNothing) {
     EXPECT_EQ(engine.store().getInt("Ran"), 0);
 }
 
+TEST_F(Console, ListsNestedTooDeeplyMakeTheLineMalformed) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_EQ(play("frames " + nested(100000) + "\n"), 2);
+    EXPECT_NE(report.find("\n  lists nested deeper than 200 levels\n"), std::string::npos)
+        << report.substr(report.size() - 200);
+    // Two hundred levels are still words: the step itself says what is wrong with them.
+    EXPECT_EQ(play("frames " + nested(200) + "\n"), 2);
+    EXPECT_NE(report.find("expected a number of frames"), std::string::npos) << report.substr(400);
+}
+
 TEST_F(Console, FailedExpectationStopsTheRunWithItsLine) {
     EXPECT_EQ(play("scene load scenes/Console.json\n"
                    "expect field /Manager FixtureProbe count 2\n"

@@ -21,6 +21,17 @@ TEST_F(MainScene, CreatedItCopiesTheSavedMissionAndLiftsTheMute) {
     store().deleteAll();  // a first run: continue resumes mission 0
     load(0);
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, 0);
+
+    // A damaged or edited store: mission 0, said once.
+    for (const std::int32_t stored : {5, -1, 2147483647}) {
+        store().setInt(StoreKeys::CurrentMission, stored);
+        markLog();
+        load(0);
+        EXPECT_EQ(GlobalScripts::CurrLevelIndex, 0) << stored;
+        EXPECT_EQ(
+            logCount("stored \"CurrentMission\" " + std::to_string(stored) + " is outside 0 to 4; using 0"),
+            1);
+    }
 }
 
 TEST_F(MainScene, TheLoadingBarFillsInTenSecondsOfGameTimeAndThenLoadsTheGameplayScene) {

@@ -1,5 +1,7 @@
 // The mission list and its locks, chapters, and the pick that starts a mission; the gameplay scene's
 // player selection.
+#include <limits>
+
 #include "FrontendFixture.h"
 #include "core/StoreKeys.h"
 #include "frontend/LevelSelection.h"
@@ -87,6 +89,22 @@ TEST_F(MissionList, LevelsUpToTheUnlockedOneArePlayable) {
             EXPECT_EQ(logCount("called: " + std::to_string(i)), c.playable[i] ? 1 : 0);
         EXPECT_TRUE(active("UICanvas/LevelSelection/BackMain"));
         EXPECT_FALSE(active("UICanvas/LevelSelection/BackMissions"));
+    }
+}
+
+TEST_F(MissionList, ADamagedCountBelowZeroStillOpensTheFirstLevelWithOneWarning) {
+    for (const int stored : {-1, -40, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE("Unlocked " + std::to_string(stored));
+        store().setInt(StoreKeys::Unlocked, stored);
+        markLog();
+        openList({});
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(playable("Level" + std::to_string(i)), i == 0) << i;
+        EXPECT_EQ(list().UnlockedLevels, 0);
+        const std::string said =
+            "stored \"Unlocked\" " + std::to_string(stored) + " is outside 0 to 5; using 0";
+        EXPECT_EQ(logCount(said), 1);
+        EXPECT_TRUE(logged(said, LogLevel::Warning));
+        EXPECT_EQ(store().getInt(StoreKeys::Unlocked), stored) << "mended by the next win, not here";
     }
 }
 

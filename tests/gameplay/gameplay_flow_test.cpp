@@ -203,7 +203,8 @@ TEST_F(GameplayFlow, SuccessRaisesUnlockedOnlyFromTheHighestUnlockedMission) {
     struct Case {
         int unlocked, mission, after;
     };
-    const Case cases[] = {{2, 3, 3}, {3, 1, 3}, {0, 0, 1}, {3, 3, 4}, {4, 4, 5}};
+    // A damaged count below 0 reads as 0: winning mission 0 opens mission 1, not -4.
+    const Case cases[] = {{2, 3, 3}, {3, 1, 3}, {0, 0, 1}, {3, 3, 4}, {4, 4, 5}, {-5, 0, 1}, {9, 4, 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE("unlocked " + std::to_string(c.unlocked) + " mission " + std::to_string(c.mission));
         GlobalScripts::CurrLevelIndex = c.mission;

@@ -1,9 +1,11 @@
 #include "platform/audio/AudioClip.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/engine/Asset.h"
 #include "platform/engine/AssetUid.h"
@@ -68,19 +70,49 @@ bool parseWav(const std::vector<std::uint8_t>& b, AudioClip& clip, std::string* 
     return true;
 }
 
+// The bytes of a file in memory, read by libvorbisfile (the decoder that plays the sound too).
+struct MemoryStream {
+    const std::vector<std::uint8_t>& bytes;
+    std::size_t at = 0;
+
+    static std::size_t read(void* out, std::size_t size, std::size_t count, void* self) {
+        auto& s = *static_cast<MemoryStream*>(self);
+        if (size == 0) return 0;
+        const std::size_t n = std::min(count, (s.bytes.size() - s.at) / size);
+        std::memcpy(out, s.bytes.data() + s.at, n * size);
+        s.at += n * size;
+        return n;
+    }
+    static int seek(void* self, ogg_int64_t offset, int whence) {
+        auto& s = *static_cast<MemoryStream*>(self);
+        const ogg_int64_t base = whence == SEEK_SET   ? 0
+                                 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s.at)
+                                                      : static_cast<ogg_int64_t>(s.bytes.size());
+        if (offset < -base || offset > static_cast<ogg_int64_t>(s.bytes.size()) - base) return -1;
+        s.at = static_cast<std::size_t>(base + offset);
+        return 0;
+    }
+    static long tell(void* self) { return static_cast<long>(static_cast<MemoryStream*>(self)->at); }
+};
+
 bool parseOgg(const std::vector<std::uint8_t>& b, AudioClip& clip, std::string* error) {
-    int err = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(b.data(), static_cast<int>(b.size()), &err, nullptr);
-    if (!v) {
-        if (error) *error = "Ogg Vorbis: cannot read the stream (error " + std::to_string(err) + ")";
+    MemoryStream stream{b};
+    const ov_callbacks callbacks{&MemoryStream::read, &MemoryStream::seek, nullptr, &MemoryStream::tell};
+    OggVorbis_File vf;
+    const int rc = ov_open_callbacks(&stream, &vf, nullptr, 0, callbacks);
+    if (rc != 0) {
+        if (error) *error = "Ogg Vorbis: cannot read the stream (error " + std::to_string(rc) + ")";
         return false;
     }
-    const stb_vorbis_info info = stb_vorbis_get_info(v);
-    clip.channels = info.channels;
-    clip.frequency = static_cast<int>(info.sample_rate);
-    clip.length = stb_vorbis_stream_length_in_seconds(v);
-    stb_vorbis_close(v);
-    if (clip.frequency <= 0 || clip.channels <= 0) {
+    const vorbis_info* info = ov_info(&vf, -1);
+    const double length = ov_time_total(&vf, -1);
+    if (info) {
+        clip.channels = info->channels;
+        clip.frequency = static_cast<int>(std::min<long>(info->rate, std::numeric_limits<int>::max()));
+    }
+    clip.length = length > 0 ? static_cast<float>(length) : 0;
+    ov_clear(&vf);
+    if (!info || clip.frequency <= 0 || clip.channels <= 0) {
         if (error) *error = "Ogg Vorbis: bad stream header";
         return false;
     }

@@ -5,7 +5,10 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -27,11 +30,47 @@ std::string stamp() {
 }
 }  // namespace
 
-bool writePng(const std::string& file, int width, int height, const std::vector<std::uint8_t>& rgba) {
+bool writePng(const std::string& file, int width, int height, const std::vector<std::uint8_t>& rgba,
+              std::string* why) {
+    auto fail = [&](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
     if (width <= 0 || height <= 0 ||
         rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
-        return false;
-    return stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+        return fail("no picture");
+    std::vector<std::uint8_t> png;
+    const auto append = [](void* out, void* data, int size) {
+        auto* bytes = static_cast<std::uint8_t*>(data);
+        static_cast<std::vector<std::uint8_t>*>(out)->insert(
+            static_cast<std::vector<std::uint8_t>*>(out)->end(), bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) || png.empty())
+        return fail("cannot encode the picture");
+    // A file (or none yet) is written beside its place and renamed into it, so a failed write leaves
+    // nothing half-written; anything else (a device, a pipe) is written where it is.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    const bool inPlace = std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+    const std::string target = inPlace ? file : file + ".part";
+    std::FILE* f = std::fopen(target.c_str(), "wb");
+    if (!f) return fail(std::strerror(errno));
+    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    ok = std::fflush(f) == 0 && ok;
+    int err = errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && !inPlace && std::rename(target.c_str(), file.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        if (!inPlace) std::remove(target.c_str());
+        return fail(std::strerror(err));
+    }
+    return true;
 }
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const DesktopOptions& options, std::string* error) {
@@ -405,10 +444,13 @@ void DesktopWindow::draw() {
         capturedHeight_ = height_;
         capture_ = false;
         if (!screenshot_.empty()) {
-            if (writePng(screenshot_, width_, height_, captured_))
+            std::string why;
+            if (writePng(screenshot_, width_, height_, captured_, &why)) {
                 Log::info("screenshot: " + screenshot_);
-            else
-                Log::error("screenshot: cannot write " + screenshot_);
+            } else {
+                Log::error("screenshot: cannot write " + screenshot_ + ": " + why);
+                ++failedScreenshots_;
+            }
             screenshot_.clear();
         }
     }
@@ -436,6 +478,10 @@ unsigned DesktopWindow::glError() const {
 
 RenderStats DesktopWindow::stats() const {
     return gl_->stats();
+}
+
+int DesktopWindow::maxTextureSize() const {
+    return gl_->maxTextureSize();
 }
 
 const std::vector<std::uint8_t>& DesktopWindow::capturedFrame(int* width, int* height) const {

@@ -56,6 +56,9 @@ class DesktopWindow : public Renderer {
     void requestScreenshot(std::string file) override { screenshot_ = std::move(file); }
     void captureNextFrame() override { capture_ = true; }
     const std::vector<std::uint8_t>& capturedFrame(int* width, int* height) const override;
+    int maxTextureSize() const;
+    // Screenshots that could not be written (each also said in the log).
+    int failedScreenshots() const { return failedScreenshots_; }
 
   protected:
     void added() override;
@@ -81,6 +84,7 @@ class DesktopWindow : public Renderer {
     bool capture_ = false;
     std::vector<std::uint8_t> captured_;
     int capturedWidth_ = 0, capturedHeight_ = 0;
+    int failedScreenshots_ = 0;
     std::map<int, SDL_GameController*> controllers_;
     std::map<long long, Touch> touches_;
     bool pointerHeld_ = false;
@@ -90,7 +94,9 @@ class DesktopWindow : public Renderer {
     int controllerInUse_ = -1;
 };
 
-// Writes RGBA pixels (top row first) as a PNG; false when the file cannot be written.
-bool writePng(const std::string& file, int width, int height, const std::vector<std::uint8_t>& rgba);
+// Writes RGBA pixels (top row first) as a PNG; false, with the reason in `why`, when the file cannot
+// be written whole (a full disk included): then nothing half-written is left in its place.
+bool writePng(const std::string& file, int width, int height, const std::vector<std::uint8_t>& rgba,
+              std::string* why = nullptr);
 
 }  // namespace cb

@@ -246,7 +246,15 @@ unsigned GlRenderer::gpuTexture(const std::shared_ptr<Texture>& texture) {
     if (!texture) return white_;
     GpuTexture& g = textures_[texture->uid];
     if (g.id && g.version == texture->version) return g.id;
-    const std::vector<std::uint8_t>& px = texture->pixels();
+    // Beyond what this GPU holds: said once, drawn plain, and never decoded.
+    const bool tooLarge = texture->width > maxTextureSize_ || texture->height > maxTextureSize_;
+    if (tooLarge && g.version != texture->version) {
+        Log::error("texture " + texture->path + " (" + std::to_string(texture->width) + "x" +
+                   std::to_string(texture->height) + ") is larger than this GPU's " +
+                   std::to_string(maxTextureSize_) + "x" + std::to_string(maxTextureSize_) + "; drawn white");
+    }
+    static const std::vector<std::uint8_t> none;
+    const std::vector<std::uint8_t>& px = tooLarge ? none : texture->pixels();
     if (px.empty()) {
         g.texture = texture;
         g.version = texture->version;

@@ -44,6 +44,8 @@ class GlRenderer {
     // The frame buffer as RGBA, top row first.
     std::vector<std::uint8_t> readPixels(int width, int height) const;
     const RenderStats& stats() const { return stats_; }
+    // The widest and tallest texture this GPU takes; larger ones are drawn white.
+    int maxTextureSize() const { return maxTextureSize_; }
 
   private:
     struct GpuMesh {

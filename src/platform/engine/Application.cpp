@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,6 +40,38 @@ bool onPath(const std::string& program) {
         start = end + 1;
     }
     return false;
+}
+
+// The length in bytes of a character that turns the direction of text at `i` (U+061C, U+200E,
+// U+200F, U+202A to U+202E, U+2066 to U+2069), or 0: in an address they make it read as another one.
+std::size_t bidiControlAt(std::string_view s, std::size_t i) {
+    auto at = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0; };
+    if (at(0) == 0xD8 && at(1) == 0x9C) return 2;
+    if (at(0) != 0xE2) return 0;
+    if (at(1) == 0x80 && (at(2) == 0x8E || at(2) == 0x8F || (at(2) >= 0xAA && at(2) <= 0xAE))) return 3;
+    if (at(1) == 0x81 && at(2) >= 0xA6 && at(2) <= 0xA9) return 3;
+    return 0;
+}
+
+// An address as the log shows it: control characters and those that turn the direction of text
+// written as \xNN, so a refused one cannot disguise itself there either.
+std::string shown(std::string_view url) {
+    std::string out;
+    for (std::size_t i = 0; i < url.size();) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        std::size_t n = bidiControlAt(url, i);
+        if (n == 0 && (c < 0x20 || c == 0x7f)) n = 1;
+        if (n == 0) {
+            out += url[i++];
+            continue;
+        }
+        for (; n > 0; --n, ++i) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(url[i]));
+            out += hex;
+        }
+    }
+    return out;
 }
 
 bool spawnDetached(const std::vector<std::string>& args, std::string* error) {
@@ -79,12 +112,15 @@ bool Application::acceptableUrl(std::string_view url) {
         const auto c = static_cast<unsigned char>(ch);
         if (c <= 0x20 || c == 0x7f) return false;  // no spaces or control characters
     }
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        if (bidiControlAt(url, i)) return false;
+    }
     return true;
 }
 
 bool Application::openUrl(std::string_view url) {
     if (!acceptableUrl(url)) {
-        Log::warning("refused to open address: " + std::string(url));
+        Log::warning("refused to open address: " + shown(url));
         return false;
     }
     AppState& s = state();

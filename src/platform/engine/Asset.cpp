@@ -1,5 +1,6 @@
 #include "platform/engine/Asset.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -35,6 +36,16 @@ bool readWholeFile(const std::string& file, std::string* contents) {
     return true;
 }
 
+bool insideFolder(const std::string& file, const std::string& folder) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return false;
+    const std::filesystem::path base = std::filesystem::weakly_canonical(folder, ec);
+    if (ec) return false;
+    const std::filesystem::path rel = real.lexically_relative(base);
+    return !rel.empty() && *rel.begin() != "..";
+}
+
 bool Assets::readText(const std::string& path, std::string* text, std::string* error) const {
     if (readWholeFile(file(path), text)) return true;
     if (error) *error = "cannot open " + file(path);
@@ -53,6 +64,11 @@ std::shared_ptr<Asset> Assets::load(std::type_index type, const std::string& pat
     auto loader = loaders().find(type);
     if (loader == loaders().end()) {
         if (error) *error = "no loader for this kind of asset";
+        return nullptr;
+    }
+    // Paths are checked as text when they are read; a link inside the folder could still lead out.
+    if (!root_.empty() && !path.empty() && path[0] != '/' && !insideFolder(file(path), root_)) {
+        if (error) *error = "a link leads it outside the asset folder";
         return nullptr;
     }
     std::string why;

@@ -13,6 +13,10 @@ namespace cb {
 // Reads a whole file (text or bytes); false when it cannot be opened or read.
 bool readWholeFile(const std::string& file, std::string* contents);
 
+// Whether `file`, with every link in it followed, is still inside `folder` (also with its links
+// followed). A file not there yet counts by the part of its path that is.
+bool insideFolder(const std::string& file, const std::string& folder);
+
 class Asset {
   public:
     virtual ~Asset() = default;
@@ -44,7 +48,8 @@ class Assets {
     // Full file name of an asset path.
     std::string file(const std::string& path) const;
 
-    // Loads (or returns the cached) asset; null with `error` set when it cannot.
+    // Loads (or returns the cached) asset; null with `error` set when it cannot, or when a link in the
+    // asset folder leads the path out of it.
     std::shared_ptr<Asset> load(std::type_index type, const std::string& path, std::string* error);
     template <class T>
     std::shared_ptr<T> load(const std::string& path, std::string* error = nullptr) {

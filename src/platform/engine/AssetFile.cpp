@@ -80,7 +80,7 @@ class AssetReader {
                                                           std::numeric_limits<std::int32_t>::max()));
                 break;
             case FieldKind::Float:
-                *static_cast<float*>(dst) = static_cast<float>(readNumber(j, at));
+                *static_cast<float*>(dst) = readFloat(j, at);
                 break;
             case FieldKind::Double:
                 *static_cast<double*>(dst) = readNumber(j, at);

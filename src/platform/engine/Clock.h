@@ -3,6 +3,12 @@
 // which a component hands out as clock(): `clock().deltaTime()`, `clock().setTimeScale(0)`.
 namespace cb {
 
+// Time scales above this are taken as this, with a warning; one that is not a number is refused.
+inline constexpr float kMaxTimeScale = 100;
+// The time scale to use when `asked` is: itself from 0 to kMaxTimeScale, 0 below, kMaxTimeScale above
+// (with a warning), and `fallback` for a value that is not a number (with a warning).
+float soundTimeScale(float asked, float fallback);
+
 struct TimeState {
     double time = 0;  // game time, scaled
     double unscaledTime = 0;
@@ -26,7 +32,8 @@ class Clock {
     float time() const { return static_cast<float>(s_->time); }
     float unscaledTime() const { return static_cast<float>(s_->unscaledTime); }
     float timeScale() const { return s_->timeScale; }
-    void setTimeScale(float scale) const { s_->timeScale = scale < 0 ? 0 : scale; }
+    // Refuses (keeps the scale, with a warning) a value that is not a number; see soundTimeScale.
+    void setTimeScale(float scale) const { s_->timeScale = soundTimeScale(scale, s_->timeScale); }
     float fixedDeltaTime() const { return s_->fixedDeltaTime; }
     long long frameCount() const { return s_->frameCount; }
 

@@ -75,6 +75,9 @@ void Engine::runFrames(int n, double frameSeconds) {
 }
 
 void Engine::frame(double realSeconds) {
+    // The scale may have been written straight into time(): it must not stall the frame either.
+    if (!(time_.timeScale >= 0 && time_.timeScale <= kMaxTimeScale))
+        time_.timeScale = soundTimeScale(time_.timeScale, 1);
     using Wall = std::chrono::steady_clock;
     const Wall::time_point start = Wall::now();
     FrameTimes times;
@@ -93,7 +96,17 @@ void Engine::frame(double realSeconds) {
     runStarts();
 
     accumulator_ += time_.deltaTime;
+    int steps = 0;
     while (time_.timeScale > 0 && accumulator_ + kTimeEpsilon >= time_.fixedDeltaTime) {
+        if (++steps > kMaxFixedStepsPerFrame) {
+            if (!warnedFixedSteps_) {
+                Log::warning("physics fell behind: at most " + std::to_string(kMaxFixedStepsPerFrame) +
+                             " fixed steps a frame; the rest of the time is dropped");
+                warnedFixedSteps_ = true;
+            }
+            accumulator_ = 0;
+            break;
+        }
         accumulator_ -= time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;

@@ -103,6 +103,9 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
 
     // ---- running ----
+    // Fixed steps one frame may run (two seconds of physics); time beyond them is dropped, so a slow
+    // frame cannot make the next one slower still.
+    static constexpr int kMaxFixedStepsPerFrame = 100;
     // Runs one frame of `realSeconds` of wall time (capped at maximumDeltaTime).
     void frame(double realSeconds);
     void runFrames(int n, double frameSeconds = 1.0 / 60.0);
@@ -297,6 +300,7 @@ class Engine {
     TimeState time_;
     FrameTimes frameTimes_;
     double accumulator_ = 0;
+    bool warnedFixedSteps_ = false;
     Input input_;
     std::function<void(Engine&)> inputTap_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;

@@ -108,7 +108,7 @@ void readInto(Engine& engine, const FieldType& t, void* p, const JsonValue& j) {
                 j, at, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
             break;
         case FieldKind::Float:
-            *static_cast<float*>(p) = static_cast<float>(readNumber(j, at));
+            *static_cast<float*>(p) = readFloat(j, at);
             break;
         case FieldKind::Double:
             *static_cast<double*>(p) = readNumber(j, at);

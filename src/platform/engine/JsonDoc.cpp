@@ -31,6 +31,19 @@ class JsonParser {
   private:
     using Type = JsonValue::Type;
 
+    struct KeyHash {
+        const JsonDoc& d;
+        std::size_t operator()(const JsonDoc::Str& k) const {
+            return std::hash<std::string_view>{}(d.chars(k.offset, k.length, k.unescaped));
+        }
+    };
+    struct KeyEqual {
+        const JsonDoc& d;
+        bool operator()(const JsonDoc::Str& a, const JsonDoc::Str& b) const {
+            return d.chars(a.offset, a.length, a.unescaped) == d.chars(b.offset, b.length, b.unescaped);
+        }
+    };
+
     [[noreturn]] void fail(std::string what) { throw Failure{p_, std::move(what)}; }
     [[noreturn]] void unexpected() {
         if (p_ >= s_.size()) fail("unexpected end of file");
@@ -300,7 +313,9 @@ class JsonParser {
         ++p_;
         const std::uint32_t n = add(Type::Object);
         const std::size_t base = memberScratch_.size();
-        std::unordered_set<std::string_view> many;  // only filled for objects with lots of keys
+        // Only filled for objects with lots of keys. It holds positions, not views: the escaped keys'
+        // buffer may move while the object is read.
+        std::unordered_set<JsonDoc::Str, KeyHash, KeyEqual> many(0, KeyHash{d_}, KeyEqual{d_});
         ws();
         if (p_ < s_.size() && s_[p_] == '}') {
             ++p_;
@@ -324,12 +339,10 @@ class JsonParser {
                     }
                 } else {
                     if (many.empty()) {
-                        for (std::size_t k = base; k < memberScratch_.size(); ++k) {
-                            const JsonDoc::Str& o = memberScratch_[k].key;
-                            many.insert(d_.chars(o.offset, o.length, o.unescaped));
-                        }
+                        for (std::size_t k = base; k < memberScratch_.size(); ++k)
+                            many.insert(memberScratch_[k].key);
                     }
-                    dup = !many.insert(name).second;
+                    dup = !many.insert(key).second;
                 }
                 if (dup) {
                     p_ = keyAt;

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -104,11 +105,15 @@ std::string_view readString(const JsonValue& j, const JsonPath& at) {
     return j.str();
 }
 
-namespace {
 float readFloat(const JsonValue& j, const JsonPath& at) {
-    return static_cast<float>(readNumber(j, at));
+    const double d = readNumber(j, at);
+    // Halfway between the largest float and the next power of two: the written largest float
+    // (3.4028235e+38) lies below it, and reads back as that float.
+    constexpr double kEdge = 0x1.ffffffp127;
+    const double max = std::numeric_limits<float>::max();
+    if (std::fabs(d) >= kEdge) failAt(at, std::string(j.text()) + " is out of range");
+    return static_cast<float>(std::clamp(d, -max, max));
 }
-}  // namespace
 
 Vec3 readVec3(const JsonValue& j, const JsonPath& at) {
     if (!j.isArray() || j.size() != 3) expectedAt(at, "[x, y, z]", j);
@@ -244,7 +249,7 @@ Value readValue(const JsonValue& j, const JsonPath& at, bool* reference) {
             return Value::of(static_cast<int>(readInteger(j, at, std::numeric_limits<std::int32_t>::min(),
                                                           std::numeric_limits<std::int32_t>::max())));
         case JsonValue::Type::Float:
-            return Value::of(static_cast<float>(j.number()));
+            return Value::of(readFloat(j, at));
         case JsonValue::Type::String: {
             const std::string_view s = j.str();
             if (s.starts_with("##")) return Value::of(std::string(s.substr(1)));  // "##x" is the text "#x"

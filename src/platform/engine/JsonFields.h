@@ -55,6 +55,8 @@ bool readBool(const JsonValue& j, const JsonPath& at);
 // A whole number in [lo, hi]; 2.0 counts, 2.5 does not.
 std::int64_t readInteger(const JsonValue& j, const JsonPath& at, std::int64_t lo, std::int64_t hi);
 double readNumber(const JsonValue& j, const JsonPath& at);
+// A number a float holds: one beyond its range is refused, as an integer beyond its range is.
+float readFloat(const JsonValue& j, const JsonPath& at);
 std::string_view readString(const JsonValue& j, const JsonPath& at);
 Vec3 readVec3(const JsonValue& j, const JsonPath& at);                     // [x, y, z]
 Color readColor(const JsonValue& j, const JsonPath& at);                   // [r, g, b(, a)] or "#rrggbb(aa)"

@@ -47,12 +47,18 @@ struct TemplateFiles {
     std::string folder;
     // One that reaches itself again would never finish.
     std::vector<std::string> reading;
+    // Set when a chain ran too deep: every level of it reports that one fault, not its own wrapping.
+    std::string tooDeep;
     bool installed = false;
 };
 
+// Each template named by one being read is read in turn, on the stack: a chain is cut off here.
+constexpr std::size_t kMaxTemplateDepth = 64;
+
 std::shared_ptr<const Template> findTemplateFile(Engine& engine, const std::string& name,
                                                  std::string* error) {
-    std::vector<std::string>& reading = engine.context<TemplateFiles>().reading;
+    TemplateFiles& files = engine.context<TemplateFiles>();
+    std::vector<std::string>& reading = files.reading;
     if (!safeName(name)) {
         *error = "bad template name " + std::string("\"") + name + "\"";
         return nullptr;
@@ -63,10 +69,28 @@ std::shared_ptr<const Template> findTemplateFile(Engine& engine, const std::stri
         *error = "template refers to itself: " + chain + name;
         return nullptr;
     }
-    const std::string& set = engine.context<TemplateFiles>().folder;
+    if (reading.size() >= kMaxTemplateDepth) {
+        std::string chain;
+        for (std::size_t i = 0; i < reading.size(); ++i) {
+            if (i == 3 && reading.size() > 6) {
+                chain += "... -> ";
+                i = reading.size() - 3;
+            }
+            chain += reading[i] + " -> ";
+        }
+        files.tooDeep =
+            "templates nested deeper than " + std::to_string(kMaxTemplateDepth) + " levels: " + chain + name;
+        *error = files.tooDeep;
+        return nullptr;
+    }
+    const std::string& set = files.folder;
     const std::string folder = set.empty() ? engine.assets().file("templates") : set;
     const std::string file = folder + "/" + name + ".json";
     const std::string label = "templates/" + name + ".json";
+    if (!insideFolder(file, folder)) {
+        *error = label + ": a link leads it outside the templates folder";
+        return nullptr;
+    }
     std::string text;
     switch (readFile(file, &text)) {
         case Read::Missing:
@@ -81,6 +105,10 @@ std::shared_ptr<const Template> findTemplateFile(Engine& engine, const std::stri
     reading.push_back(name);
     std::shared_ptr<const ScenePlan> plan = compileTemplate(engine, std::move(text), label, error);
     reading.pop_back();
+    if (!plan && !files.tooDeep.empty()) {
+        *error = files.tooDeep;
+        if (reading.empty()) files.tooDeep.clear();
+    }
     if (!plan) return nullptr;
     return std::make_shared<FileTemplate>(std::move(plan));
 }
@@ -96,12 +124,17 @@ void useTemplateFiles(Engine& engine) {
 
 // ---- scenes ---------------------------------------------------------------------------------------
 
-SceneSource sceneSource(std::string name, std::string file, std::string label) {
+// `folder`, when given, is where the file must stay with its links followed.
+SceneSource sceneSource(std::string name, std::string file, std::string label, std::string folder = {}) {
     SceneSource s;
     s.name = std::move(name);
-    s.prepare = [file = std::move(file), label = std::move(label)](
+    s.prepare = [file = std::move(file), label = std::move(label), folder = std::move(folder)](
                     Engine& engine, std::string* error) -> SceneSource::Builder {
         useTemplateFiles(engine);
+        if (!folder.empty() && !insideFolder(file, folder)) {
+            *error = label + ": a link leads it outside the scenes folder";
+            return {};
+        }
         std::string text;
         switch (readFile(file, &text)) {
             case Read::Missing:
@@ -217,7 +250,7 @@ std::vector<SceneSource> loadBuildList(Engine& engine, const std::string& assetD
             Log::warning("build list: scene " + std::to_string(i) + " has no file scenes/" + name +
                          ".json yet");
         }
-        out.push_back(sceneSource(name, file, "scenes/" + name + ".json"));
+        out.push_back(sceneSource(name, file, "scenes/" + name + ".json", scenes));
     }
     return out;
 }

@@ -17,8 +17,9 @@
 // their fields: [time, value]); binding arguments any scalar or "#id". References: "#id" (an
 // object of the same file), "#id/Type" (a component on it; a bare "#id" for a component field takes
 // its first component of the field's type), "template:Name" (<templates>/Name.json, one object at the
-// root), "asset:path" (relative to the asset folder, loaded through the engine's Assets; a kind of asset with
-// no loader keeps its path and is reported once).
+// root; a template may name others, 64 deep at most, and never itself), "asset:path" (relative to
+// the asset folder, loaded through the engine's Assets; a kind of asset with no loader keeps its path
+// and is reported once).
 //
 // Everything is checked before anything is built: unknown keys, types and fields, JSON types, ranges,
 // fields a type requires, ids, references, templates (read and checked in turn), assets (a damaged

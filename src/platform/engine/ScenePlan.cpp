@@ -283,6 +283,8 @@ class Compiler {
                                   std::numeric_limits<std::int32_t>::max());
                 break;
             case FieldKind::Float:
+                n.d = readFloat(j, at);
+                break;
             case FieldKind::Double:
                 n.d = readNumber(j, at);
                 break;

@@ -85,11 +85,16 @@ bool pragmaInt(sqlite3* db, const char* sql, int* value, int* rc) {
     return true;
 }
 
+// The one table of a store, as SQLite keeps its text in the file.
+constexpr const char* kTableSql =
+    "CREATE TABLE store(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
+
 bool createSchema(sqlite3* db, std::string* why) {
     const std::string sql =
         "PRAGMA journal_mode=WAL;"
-        "BEGIN;"
-        "CREATE TABLE store(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+        "BEGIN;" +
+        std::string(kTableSql) +
+        ";"
         "PRAGMA application_id=" +
         std::to_string(applicationId) + ";PRAGMA user_version=" + std::to_string(schemaVersion) + ";COMMIT;";
     char* message = nullptr;
@@ -166,6 +171,27 @@ Opened openFile(const fs::path& file, Db* out, std::vector<std::pair<std::string
         return Opened::Damaged;
     }
 
+    // Nothing but our table: a trigger, a view or a changed table would refuse or bend the writes.
+    {
+        Stmt schema = prepare(db.get(), "SELECT type, name, sql FROM sqlite_master");
+        if (!schema) return fault(sqlite3_errcode(db.get()));
+        int rows = 0;
+        bool ours = true;
+        while ((rc = sqlite3_step(schema.get())) == SQLITE_ROW) {
+            auto column = [&](int i) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(schema.get(), i));
+                return std::string_view(text ? text : "");
+            };
+            ++rows;
+            ours = ours && column(0) == "table" && column(1) == "store" && column(2) == kTableSql;
+        }
+        if (rc != SQLITE_DONE) return fault(rc);
+        if (rows != 1 || !ours) {
+            *why = "its tables are not a store's";
+            return Opened::Damaged;
+        }
+    }
+
     Stmt select = prepare(db.get(), "SELECT key, value FROM store");
     if (!select) return fault(sqlite3_errcode(db.get()));
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
@@ -189,6 +215,20 @@ Opened openFile(const fs::path& file, Db* out, std::vector<std::pair<std::string
         *why = message ? message : sqlite3_errmsg(db.get());
         sqlite3_free(message);
         return Opened::Failed;
+    }
+    // A header that marks the file read-only would lose every save while the game reads on: a write
+    // that is rolled back proves the file takes them.
+    const std::string probe = "BEGIN IMMEDIATE; PRAGMA user_version=" + std::to_string(schemaVersion);
+    rc = sqlite3_exec(db.get(), probe.c_str(), nullptr, nullptr, nullptr);
+    const std::string probeWhy = sqlite3_errmsg(db.get());
+    if (!sqlite3_get_autocommit(db.get())) sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_READONLY) {
+        *why = "it does not take writes (" + probeWhy + ")";
+        return Opened::Damaged;
+    }
+    if (rc != SQLITE_OK) {
+        *why = probeWhy;
+        return rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? Opened::Failed : classify(rc);
     }
     *out = std::move(db);
     return Opened::Ok;
@@ -460,6 +500,12 @@ Store::Store(fs::path file, std::unique_ptr<Writer> writer)
     : file_(std::move(file)), writer_(std::move(writer)) {}
 
 Store::~Store() {
+    close();
+}
+
+bool Store::close() {
+    if (closed_) return writer_->lost == 0;
+    closed_ = true;
     {
         std::lock_guard lock(writer_->mutex);
         writer_->stopping = true;
@@ -471,6 +517,7 @@ Store::~Store() {
         Log::error("store: " + std::to_string(writer_->lost) + " changes could not be saved to " +
                    quoted(file_));
     }
+    return writer_->lost == 0;
 }
 
 std::int32_t Store::getInt(std::string_view key) const {
@@ -511,6 +558,14 @@ void Store::deleteAll() {
 }
 
 void Store::push(Change change, std::string_view key, std::int32_t value) {
+    if (closed_) {
+        if (!warnedClosed_) {
+            Log::error("store: written after it was closed; " +
+                       (key.empty() ? std::string("the change") : std::string(key)) + " is not saved");
+            warnedClosed_ = true;
+        }
+        return;
+    }
     Writer& w = *writer_;
     bool wake = false;
     {
@@ -541,6 +596,7 @@ void Store::push(Change change, std::string_view key, std::int32_t value) {
 }
 
 bool Store::save() {
+    if (closed_) return writer_->lost == 0;
     reportWriterFaults();
     const std::uint64_t target = queued_;
     std::unique_lock lock(writer_->mutex);

@@ -21,7 +21,7 @@ class Store {
     static std::unique_ptr<Store> open(const std::filesystem::path& dataDir, std::string* error);
     static constexpr const char* fileName = "progress.db";
 
-    // Drains and commits every write still queued.
+    // Drains and commits every write still queued (close()).
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -40,6 +40,11 @@ class Store {
     // Save now: returns once every earlier write is committed to disk. False if the disk refused it
     // (the writer keeps retrying; the fault is in the log).
     bool save();
+
+    // Commits every write still queued, retrying a refusing disk a few times, and stops the writer.
+    // False when some writes never reached the disk (said in the log). The store still reads after
+    // it; later writes stay in memory only, with one error.
+    bool close();
 
     // Writes are numbered from 1 as they are handed to the writer; writes that change nothing get no
     // number. Every write numbered up to acknowledged() is on disk.
@@ -68,6 +73,8 @@ class Store {
     std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> queuedAt_;
     std::uint64_t queuedGeneration_ = 0;
     std::unique_ptr<Writer> writer_;
+    bool closed_ = false;
+    bool warnedClosed_ = false;
 };
 
 }  // namespace cb

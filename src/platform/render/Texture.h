@@ -16,6 +16,11 @@ enum class TextureWrap { Repeat, Clamp };
 
 class Texture : public Asset {
   public:
+    // The largest image a file may hold, read from its header before anything is decoded: a small file
+    // can ask for gigabytes of pixels. Drawing may refuse less when the GPU's limit is lower.
+    static constexpr int kMaxSide = 8192;
+    static constexpr long long kMaxPixels = 64ll * 1024 * 1024;
+
     Texture();
     int width = 0, height = 0;
     FilterMode filterMode = FilterMode::Bilinear;
@@ -29,7 +34,8 @@ class Texture : public Asset {
     void setPixels(int w, int h, std::vector<std::uint8_t> rgba);
 
     static std::shared_ptr<Texture> fromPixels(int w, int h, std::vector<std::uint8_t> rgba);
-    // Reads the header of an image file; null with `error` set when it is not a readable image.
+    // Reads the header of an image file; null with `error` set when it is not a readable image or is
+    // larger than kMaxSide or kMaxPixels.
     static std::shared_ptr<Texture> open(const std::string& file, std::string* error);
 
   private:

@@ -1,6 +1,7 @@
 #pragma once
-// A TrueType font (stb_truetype): metrics for laying out text, and glyph pictures for drawing it. Works
-// headless; sizes are in pixels of the em square.
+// A TrueType or OpenType font (FreeType): metrics for laying out text, and glyph pictures for drawing
+// it. Works headless; sizes are in pixels of the em square. Font files come from outside: the table
+// directory is checked against the file before FreeType, which checks every table it reads, sees it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,16 +10,17 @@
 
 #include "platform/engine/Asset.h"
 
-struct stbtt_fontinfo;
-
 namespace cb {
 
 class Engine;
+struct FontFace;
 
 class Font : public Asset {
   public:
     Font();
     ~Font() override;
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
 
     struct Glyph {
         int width = 0, height = 0;  // bitmap size
@@ -26,10 +28,11 @@ class Font : public Asset {
         std::vector<std::uint8_t> coverage;
     };
 
+    // Null, with the reason in `error`, for bytes that are not a sound font.
     static std::shared_ptr<Font> fromBytes(std::vector<std::uint8_t> bytes, std::string* error);
     static std::shared_ptr<Font> fromFile(const std::string& file, std::string* error);
-    // fonts/DejaVuSans.ttf from the engine's asset folder, else the system's copy of it; null if
-    // neither loads. Looked for once per engine.
+    // fonts/DejaVuSans.ttf from the engine's asset folder, else the system's copy of it (a refused
+    // asset copy is reported); null if neither loads. Looked for once per engine.
     static std::shared_ptr<Font> defaultFont(Engine& engine);
 
     float ascent(float size) const;
@@ -38,19 +41,22 @@ class Font : public Asset {
     float advance(std::uint32_t codepoint, float size) const;
     float kerning(std::uint32_t a, std::uint32_t b, float size) const;
     bool hasGlyph(std::uint32_t codepoint) const;
+    // Empty for a glyph the font cannot draw, or one larger than kMaxGlyphSide.
     Glyph rasterize(std::uint32_t codepoint, float size) const;
+    static constexpr int kMaxGlyphSide = 2048;
 
     std::uint64_t uid;
 
   private:
     float scale(float size) const;
     int unscaledAdvance(std::uint32_t codepoint) const;
-    std::vector<std::uint8_t> bytes_;
+    unsigned glyphIndex(std::uint32_t codepoint) const;
+    std::vector<std::uint8_t> bytes_;  // FreeType reads the face from these, so they live as long
     // Look-ups in the font's tables are slow; each answer is kept, in font units.
     mutable std::unordered_map<std::uint32_t, int> advances_;
     mutable std::unordered_map<std::uint64_t, int> kerning_;
-    std::unique_ptr<stbtt_fontinfo> info_;
-    int ascent_ = 0, descent_ = 0, lineGap_ = 0;
+    std::unique_ptr<FontFace> face_;
+    int ascent_ = 0, descent_ = 0, lineGap_ = 0, unitsPerEm_ = 0;
 };
 
 std::shared_ptr<Asset> loadFontAsset(Assets& assets, const std::string& path, std::string* error);

@@ -9,9 +9,11 @@ constexpr int kWhite = 4;
 constexpr float kTexel = 1.0f / UiAtlas::kPageSize;
 }  // namespace
 
-void UiAtlas::white(float* u, float* v) {
+int UiAtlas::white(float* u, float* v) {
+    if (pages_.empty()) newPage();
     *u = kWhite / 2 * kTexel;
     *v = kWhite / 2 * kTexel;
+    return 0;
 }
 
 UiAtlas::Page& UiAtlas::newPage() {

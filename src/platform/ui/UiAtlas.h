@@ -35,8 +35,8 @@ class UiAtlas {
     const GlyphEntry& glyph(const Font& font, int pixelSize, std::uint32_t codepoint);
     // The sprite's rectangle in the atlas; page -1 when it must be drawn from its own texture.
     Region sprite(const Sprite& sprite);
-    // The white block's centre on a page.
-    static void white(float* u, float* v);
+    // The white block's centre, and the page it is on (made if the atlas has none yet).
+    int white(float* u, float* v);
 
     const std::vector<Page>& pages() const { return pages_; }
     void clean(std::size_t page) {

@@ -104,12 +104,9 @@ std::vector<std::pair<float, float>> fillShape(const Image& image) {
 namespace {
 
 void drawImage(UiDrawList& out, UiAtlas& atlas, const Image& img, const UiRect& r, Color c) {
-    int page = 0;
+    int page = -1;
     std::shared_ptr<Texture> texture;
-    float u0, v0, u1, v1;
-    UiAtlas::white(&u0, &v0);
-    u1 = u0;
-    v1 = v0;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     if (const Sprite* s = img.sprite.get()) {
         const UiAtlas::Region region = atlas.sprite(*s);
         if (region.page >= 0) {
@@ -123,6 +120,11 @@ void drawImage(UiDrawList& out, UiAtlas& atlas, const Image& img, const UiRect& 
                         th = static_cast<float>(s->texture->height);
             u0 = s->x / tw, v0 = 1 - s->y / th, u1 = (s->x + s->width) / tw, v1 = 1 - (s->y + s->height) / th;
         }
+    }
+    if (page < 0 && !texture) {  // plain colour
+        page = atlas.white(&u0, &v0);
+        u1 = u0;
+        v1 = v0;
     }
     const std::vector<std::pair<float, float>> shape = fillShape(img);
     if (shape.size() < 3) return;

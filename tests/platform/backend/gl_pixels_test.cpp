@@ -141,6 +141,42 @@ TEST_P(GlScene, TheTextLabelIsDrawnInItsRectangle) {
     EXPECT_EQ(after, 0);
 }
 
+// The atlas gets its first page from a glyph or a sprite; a UI of plain colour alone must make one too.
+TEST_P(GlScene, ACanvasOfOnlyAPlainImageIsDrawn) {
+    ASSERT_TRUE(engine.loadSceneNow(sceneFromText("Plain", R"({"objects": [{"name": "UICanvas",
+        "components": [{"type": "Canvas"}], "children": [{"name": "Red", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0, 0], "anchorMax": [1, 1, 0]},
+          {"type": "Image", "color": [1, 0, 0, 1]}]}]}]})",
+                                                  "plain.json")))
+        << engine.sceneLoadError();
+    drawFrame();
+    const Pixel p = at(240, 160);
+    EXPECT_GT(p.r, 240);
+    EXPECT_LT(p.g + p.b, 20);
+}
+
+// A picture made in code is not held to the files' budget, but never beyond what the GPU takes.
+TEST_P(GlScene, ATextureBeyondTheGpusLimitIsDrawnPlainWithOneError) {
+    Log::setEcho(false);
+    const int most = window->maxTextureSize();
+    ASSERT_GT(most, 0);
+    auto wide = Texture::fromPixels(most + 1, 1,
+                                    std::vector<std::uint8_t>(static_cast<std::size_t>(most + 1) * 4, 200));
+    wide->path = "wide";
+    Image* img = engine.find("/UICanvas/Loading")->getComponent<Image>();
+    ASSERT_TRUE(img);
+    img->sprite.ptr = Sprite::of(wide);
+    const auto mark = Log::written();
+    drawFrame();
+    drawFrame();
+    std::vector<std::string> lines;
+    for (const LogLine& l : Log::since(mark)) lines.push_back(l.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"texture wide (" + std::to_string(most + 1) +
+                                               "x1) is larger than this GPU's " + std::to_string(most) + "x" +
+                                               std::to_string(most) + "; drawn white"}));
+    Log::setEcho(true);
+}
+
 TEST_P(GlScene, ARadialFillAtAQuarterCoversOneQuadrant) {
     drawFrame();
     const UiRect r = rectOf("/UICanvas/Loading");
@@ -190,6 +226,28 @@ TEST_P(GlScene, AScreenshotIsAPngOfTheFrame) {
     EXPECT_TRUE(std::equal(px.begin(), px.end(), pixels.begin()));
     (void)w, (void)h, (void)n;
     std::filesystem::remove(file);
+}
+
+// A full disk: the writer's refusal is said, counted, and never reported as a written screenshot.
+TEST_P(GlScene, AScreenshotThatCannotBeWrittenIsSaidToHaveFailed) {
+    Log::setEcho(false);
+    const auto mark = Log::written();
+    window->requestScreenshot("/dev/full");
+    drawFrame();
+    EXPECT_EQ(window->failedScreenshots(), 1);
+    std::vector<std::string> lines;
+    for (const LogLine& l : Log::since(mark)) lines.push_back(l.text);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"screenshot: cannot write /dev/full: No space left on device"}));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    // A folder that is not there: nothing written, nothing left behind.
+    const std::filesystem::path missing =
+        std::filesystem::temp_directory_path() / "cb_no_such_folder" / "a.png";
+    window->requestScreenshot(missing.string());
+    drawFrame();
+    EXPECT_EQ(window->failedScreenshots(), 2);
+    EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
+    Log::setEcho(true);
 }
 
 TEST_P(GlScene, ATapOnTheDrawnButtonCallsItsBinding) {

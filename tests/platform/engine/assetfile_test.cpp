@@ -150,6 +150,9 @@ TEST_F(AssetFiles, ADamagedFileIsRefusedWithItsPathAndFault) {
          "parts, slots, weights, points, tone, extra)"},
         {R"({"count": "3"})", "/count: expected integer, got string"},
         {R"({"count": 3e10})", "/count: 3e10 is out of range"},
+        {R"({"speed": 1e39})", "/speed: 1e39 is out of range"},  // beyond a float: no infinity inside
+        {R"({"offset": [0, -4e38, 0]})", "/offset/1: -4e38 is out of range"},
+        {R"({"weights": {"base": 3.5e38}})", "/weights/base: 3.5e38 is out of range"},
         {R"({"shade": "Dim"})", "/shade: \"Dim\" is not a value of Shade (Dark, Light)"},
         {R"({"parts": [{"name": "lid"}, {"hp": 2}]})", "/parts/1/name: missing"},
         {R"({"parts": [{"name": "lid"}, {"name": "box", "hp": 0}]})", "/parts/1/hp: must be above 0"},

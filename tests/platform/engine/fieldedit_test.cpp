@@ -106,6 +106,7 @@ TEST_F(FieldEdit, TypedValuesGoThroughTheSceneFilesConvertersAndObjectsByPath) {
         {"count", "3000000000", "3000000000 is out of range", false},
         {"speed", "2.5", "2.5"},
         {"speed", "[1]", "expected number, got array", false},
+        {"speed", "1e39", "1e39 is out of range", false},
         {"precise", "0.1", "0.1"},
         {"label", "  spaced and \"quoted\" ", "  spaced and \"quoted\" "},
         {"offset", "[1, -2, 3.5]", "[1, -2, 3.5]"},

@@ -116,6 +116,13 @@ TEST(Application, OpensOnlyWebAddressesWithAnArgumentVector) {
         {"--help", false},
         {"", false},
         {"https://example.org/\nx", false},
+        // Characters that turn the direction of text make one address read as another.
+        {"https://example.org/\u202Egpj.exe", false},
+        {"https://\u202Aexample.org", false},
+        {"https://example.org/\u2066x\u2069", false},
+        {"https://example.org/\u200Fx", false},
+        {"https://example.org/\u061Cx", false},
+        {"https://example.org/caf\u00e9/\u4e2d", true},
     };
     for (const Case& c : cases) {
         started.clear();
@@ -127,6 +134,12 @@ TEST(Application, OpensOnlyWebAddressesWithAnArgumentVector) {
             EXPECT_TRUE(started.empty()) << c.url;
         }
     }
+    // The refusal shows the address with such characters spelled out.
+    const auto mark = Log::written();
+    Application::openUrl("https://example.org/\u202Egpj.exe");
+    ASSERT_EQ(Log::since(mark).size(), 1u);
+    EXPECT_EQ(Log::since(mark)[0].text,
+              "refused to open address: https://example.org/\\xE2\\x80\\xAEgpj.exe");
     Application::resetLauncher();
 }
 

@@ -80,4 +80,16 @@ TEST(JsonDoc, FindsDuplicateKeysInLargeObjects) {
     EXPECT_NE(error.find("duplicate key \"k42\""), std::string::npos) << error;
 }
 
+// Escaped keys live in a side buffer that long escaped strings make grow: the keys already seen must
+// still be found after it moved.
+TEST(JsonDoc, FindsADuplicateEscapedKeyAfterTheEscapedTextGrew) {
+    std::string text = "{\"\\u0041scaped\": 1";
+    for (int i = 0; i < 40; ++i) text += ", \"k" + std::to_string(i) + "\": 0";
+    text += ", \"long\": \"" + std::string(5000, 'x') + "\\n\", \"Ascaped\": 2}";
+    JsonDoc doc;
+    std::string error;
+    EXPECT_FALSE(doc.parse(text, &error));
+    EXPECT_NE(error.find("duplicate key \"Ascaped\""), std::string::npos) << error;
+}
+
 }  // namespace

@@ -227,6 +227,11 @@ TEST_F(SceneFile, RefusesBadFilesWholeWithFileJsonPathAndFault) {
         {"integer out of range",
          R"({"objects": [{"components": [{"type": "FixtureProbe", "count": 3000000000}]}]})",
          "gameplay.json: /objects/0/components/0/count: 3000000000 is out of range"},
+        {"a number beyond a float", R"({"objects": [{"position": [0, 1e39, 0]}]})",
+         "gameplay.json: /objects/0/position/1: 1e39 is out of range"},
+        {"a float field beyond a float",
+         R"({"objects": [{"components": [{"type": "FixtureProbe", "speed": -1e300}]}]})",
+         "gameplay.json: /objects/0/components/0/speed: -1e300 is out of range"},
         {"wrong type deep in a record list",
          R"({"objects": [{"components": [{"type": "FixtureProbe", "parts": [{"hp": 1}, {"hp": true}]}]}]})",
          "gameplay.json: /objects/0/components/0/parts/1/hp: expected integer, got boolean"},
@@ -384,6 +389,28 @@ TEST_F(SceneFile, BadTemplatesRefuseTheSceneThatNamesThem) {
     EXPECT_TRUE(engine.objects().empty());
 }
 
+TEST_F(SceneFile, TemplateChainsLoadUpToTheirDepthAndAreRefusedBeyondIt) {
+    // Tn names Tn+1; the last names none.
+    auto chain = [&](const std::string& prefix, int length) {
+        for (int i = 0; i < length; ++i) {
+            const std::string next =
+                i + 1 < length ? "\"template:" + prefix + std::to_string(i + 1) + "\"" : "null";
+            write(dir / "templates" / (prefix + std::to_string(i) + ".json"),
+                  R"({"components": [{"type": "FixtureProbe", "spawn": )" + next + "}]}");
+        }
+        return R"({"objects": [{"components": [{"type": "FixtureProbe", "spawn": "template:)" + prefix +
+               R"(0"}]}]})";
+    };
+    EXPECT_TRUE(load(chain("A", 64))) << engine.sceneLoadError();
+    EXPECT_FALSE(load(chain("B", 5000)));
+    EXPECT_EQ(
+        engine.sceneLoadError(),
+        "test.json: /objects/0/components/0/spawn: template B0: templates nested deeper than 64 levels: "
+        "B0 -> B1 -> B2 -> ... -> B61 -> B62 -> B63 -> B64");
+    // The refusal leaves nothing behind: the next chain is judged on its own.
+    EXPECT_TRUE(load(chain("C", 10))) << engine.sceneLoadError();
+}
+
 TEST_F(SceneFile, AssetsWithoutALoaderKeepTheirPathAndWarnOnce) {
     struct Texture : Asset {};
     struct Textured : Component {
@@ -410,6 +437,68 @@ TEST_F(SceneFile, AssetsWithoutALoaderKeepTheirPathAndWarnOnce) {
                       });
     EXPECT_FALSE(load(R"({"objects": [{"components": [{"type": "Textured", "a": "asset:bad.png"}]}]})"));
     EXPECT_EQ(engine.sceneLoadError(), "test.json: /objects/0/components/0/a: asset bad.png: not a PNG file");
+}
+
+// Paths are checked as text when read; links inside the folder are followed before anything is opened.
+TEST_F(SceneFile, LinksThatLeadOutOfTheAssetFolderAreRefused) {
+    struct Note : Asset {
+        std::string text;
+    };
+    struct Noted : Component {
+        AssetRef<Note> note;
+        static void describe(Type<Noted>& t) { t.field("note", &Noted::note); }
+    };
+    registry().add<Noted>("Noted");
+    Assets::addLoader(
+        typeid(Note),
+        [](Assets& assets, const std::string& path, std::string* error) -> std::shared_ptr<Asset> {
+            auto n = std::make_shared<Note>();
+            if (!assets.readText(path, &n->text, error)) return nullptr;
+            return n;
+        });
+    const fs::path outside = dir.string() + "-outside";
+    fs::create_directories(outside / "folder");
+    write(outside / "secret.txt", "secret");
+    write(outside / "folder" / "secret.txt", "secret");
+    write(outside / "Thief.json", R"({"components": [{"type": "FixtureProbe"}]})");
+    write(dir / "notes" / "plain.txt", "plain");
+    fs::create_symlink(outside / "secret.txt", dir / "notes" / "away.txt");
+    fs::create_symlink(outside / "folder", dir / "notes" / "away");
+    fs::create_symlink(dir / "notes" / "plain.txt", dir / "notes" / "alias.txt");
+    fs::create_symlink(outside / "Thief.json", dir / "templates" / "Thief.json");
+    auto scene = [](const std::string& field) {
+        return R"({"objects": [{"components": [{"type": "Noted", "note": ")" + field + R"("}]}]})";
+    };
+    struct Case {
+        std::string scene, error;
+    } cases[] = {
+        {scene("asset:notes/plain.txt"), ""},
+        {scene("asset:notes/alias.txt"), ""},  // a link that stays inside
+        {scene("asset:notes/away.txt"),
+         "test.json: /objects/0/components/0/note: asset notes/away.txt: a link leads it outside the asset "
+         "folder"},
+        {scene("asset:notes/away/secret.txt"),
+         "test.json: /objects/0/components/0/note: asset notes/away/secret.txt: a link leads it outside the "
+         "asset folder"},
+        {R"({"objects": [{"components": [{"type": "FixtureProbe", "spawn": "template:Thief"}]}]})",
+         "test.json: /objects/0/components/0/spawn: template Thief: templates/Thief.json: a link leads it "
+         "outside the templates folder"},
+    };
+    for (const Case& c : cases) {
+        engine.assets().clearCache();
+        EXPECT_EQ(load(c.scene), c.error.empty()) << c.scene;
+        EXPECT_EQ(engine.sceneLoadError(), c.error) << c.scene;
+    }
+    // A scene of the build list is held to its folder the same way.
+    fs::create_directories(dir / "scenes");
+    write(dir / "scenes" / "build.json", R"({"scenes": ["Menu"]})");
+    write(outside / "Menu.json", R"({"objects": []})");
+    fs::create_symlink(outside / "Menu.json", dir / "scenes" / "Menu.json");
+    std::string error;
+    engine.setBuildList(loadBuildList(engine, dir.string(), &error));
+    EXPECT_FALSE(engine.loadSceneNow(0));
+    EXPECT_EQ(engine.sceneLoadError(), "scenes/Menu.json: a link leads it outside the scenes folder");
+    fs::remove_all(outside);
 }
 
 TEST_F(SceneFile, BuildListNamesSceneFilesInOrder) {

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -207,6 +209,23 @@ TEST_F(StoreTest, SaveReturnsOnceEveryWriteIsOnDisk) {
 }
 
 // SQLite's own checkpoint is off, so the writer has to keep the log from growing without end.
+TEST_F(StoreTest, CloseCommitsEverythingAndLaterWritesStayInMemoryWithOneError) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    for (int i = 0; i < 50; ++i) store->setInt(numbered("k", i), i);
+    EXPECT_TRUE(store->close());
+    EXPECT_TRUE(store->close()) << "a second close has nothing more to do";
+    store->setInt("late", 1);
+    store->setInt("later", 2);
+    EXPECT_EQ(store->getInt("late"), 1);
+    EXPECT_EQ(warningsSinceMark(),
+              (std::vector<std::string>{"store: written after it was closed; late is not saved"}));
+    store.reset();
+    store = open();
+    EXPECT_EQ(store->getInt("k49"), 49);
+    EXPECT_FALSE(store->hasKey("late"));
+}
+
 TEST_F(StoreTest, WriterKeepsTheLogBounded) {
     auto store = open();
     ASSERT_TRUE(store);
@@ -260,6 +279,23 @@ TEST_F(StoreTest, BadFilesAreKeptAsideAndPlayGoesOnEmpty) {
         {"another program's table named store",
          otherProgram("PRAGMA user_version=1; CREATE TABLE store(key TEXT PRIMARY KEY, value INTEGER);"
                       "INSERT INTO store VALUES('x', 1);"),
+         ""},
+        // Stores of ours that read well but would refuse every save, found by fuzzing the open path.
+        {"a header that marks the file read-only",
+         [this](const fs::path& scratch) {
+             open(scratch)->setInt("x", 1);
+             std::string bytes = readBytes(scratch / "progress.db");
+             bytes[18] = static_cast<char>(254);  // the format's write version: above 2, read-only
+             return bytes;
+         },
+         ""},
+        {"a store with a trigger that refuses writes",
+         [this](const fs::path& scratch) {
+             open(scratch)->setInt("x", 1);
+             sqliteAnswer(scratch / "progress.db",
+                          "CREATE TRIGGER no BEFORE INSERT ON store BEGIN SELECT RAISE(ABORT, 'no'); END;");
+             return readBytes(scratch / "progress.db");
+         },
          ""},
     };
 
@@ -335,18 +371,12 @@ struct Acked {
     std::int32_t value;
 };
 
-std::string roundKey(int round, std::string_view name) {
-    std::string key = numbered("r", round);
-    key += '/';
-    key += name;
-    return key;
+// Every round writes the same keys with values of its own, so the file stays the same size however
+// many rounds run, and a value tells which round wrote it.
+std::string burstKey(int index) {
+    return numbered("burst/", index);
 }
-std::string burstKey(int round, int index) {
-    return roundKey(round, std::to_string(index));
-}
-std::string counterKey(int round) {
-    return roundKey(round, "counter");
-}
+constexpr const char* kCounterKey = "burst/counter";
 std::int32_t burstValue(int round, int index) {
     return -(round * 100000 + index);
 }
@@ -369,8 +399,8 @@ std::int32_t burstValue(int round, int index) {
     constexpr int group = 100;
     for (int first = 0; first < burst; first += group) {
         for (int i = first; i < first + group && i < burst; ++i) {
-            store->setInt(burstKey(round, i), burstValue(round, i));
-            store->setInt(counterKey(round), i + 1);
+            store->setInt(burstKey(i), burstValue(round, i));
+            store->setInt(kCounterKey, round * 100000 + i + 1);
             waiting.push_back({store->queued(), {i, burstValue(round, i)}});
         }
         if ((first / group) % 4 == 3 && !store->save()) _exit(5);
@@ -382,11 +412,26 @@ std::int32_t burstValue(int round, int index) {
     _exit(0);
 }
 
+// Kill trials: CELLBLOCK_KILL_TRIALS rounds (100 unless set; scripts/kill-trials runs 1000).
+int killTrials() {
+    const char* env = std::getenv("CELLBLOCK_KILL_TRIALS");
+    const int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : 100;
+}
+
+// SIGKILL at a random point: most rounds after a random number of acknowledged writes (plus a random
+// pause), every fourth at a random moment after the child starts, which may fall in the store's
+// opening, the log's recovery or the first commit. Reopened each time: the file passes SQLite's
+// integrity check, opens without a word, holds every acknowledged value, and holds no value that no
+// round wrote.
 TEST_F(StoreTest, KillDuringABurstLosesNoAcknowledgedWrite) {
-    constexpr int rounds = 12;
+    const int rounds = killTrials();
     constexpr int burst = 1200;
     std::mt19937 rng(20240611);
     std::size_t acknowledgedTotal = 0;
+    ASSERT_TRUE(open());  // the file exists before the first kill, as it does in play
+    std::vector<Acked> acked;
+    acked.reserve(burst);
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(numbered("round ", round));
         int fds[2];
@@ -399,11 +444,19 @@ TEST_F(StoreTest, KillDuringABurstLosesNoAcknowledgedWrite) {
         }
         close(fds[1]);
 
+        const bool byTime = round % 4 == 3;
         const std::size_t killAfter = std::uniform_int_distribution<std::size_t>(1, burst - 1)(rng);
         const auto pause =
-            std::chrono::microseconds(round % 2 ? std::uniform_int_distribution<int>(0, 300)(rng) : 0);
-        std::vector<Acked> acked;
+            std::chrono::microseconds(byTime      ? std::uniform_int_distribution<int>(0, 4000)(rng)
+                                      : round % 2 ? std::uniform_int_distribution<int>(0, 300)(rng)
+                                                  : 0);
+        acked.clear();
         bool killed = false;
+        if (byTime) {
+            std::this_thread::sleep_for(pause);
+            kill(child, SIGKILL);
+            killed = true;
+        }
         for (;;) {
             Acked buffer[256];
             const ssize_t got = read(fds[0], buffer, sizeof buffer);
@@ -423,24 +476,26 @@ TEST_F(StoreTest, KillDuringABurstLosesNoAcknowledgedWrite) {
         ASSERT_TRUE(killed) << "the child stopped after " << acked.size() << " acknowledged writes";
         acknowledgedTotal += acked.size();
 
-        EXPECT_EQ(sqliteAnswer(dir / "progress.db", "PRAGMA integrity_check"), "ok");
+        ASSERT_EQ(sqliteAnswer(dir / "progress.db", "PRAGMA integrity_check"), "ok");
         mark = Log::written();
         auto store = open();
         ASSERT_TRUE(store);
-        EXPECT_TRUE(warningsSinceMark().empty());
-        for (const Acked& a : acked) ASSERT_EQ(store->getInt(burstKey(round, a.index)), a.value) << a.index;
-        const std::int32_t counter = store->getInt(counterKey(round));
-        EXPECT_GE(counter, static_cast<std::int32_t>(acked.size()));
-        // Writes not yet acknowledged may or may not have landed, but never as anything else.
-        for (int i = 0; i < burst; ++i) {
-            if (store->hasKey(burstKey(round, i))) {
-                ASSERT_EQ(store->getInt(burstKey(round, i)), burstValue(round, i));
-            }
+        ASSERT_TRUE(warningsSinceMark().empty());
+        for (const Acked& a : acked) ASSERT_EQ(store->getInt(burstKey(a.index)), a.value) << a.index;
+        if (!acked.empty()) {
+            EXPECT_GE(store->getInt(kCounterKey), round * 100000 + 1);
         }
-        for (int earlier = 0; earlier < round; ++earlier) EXPECT_TRUE(store->hasKey(counterKey(earlier)));
+        // Writes not yet acknowledged may or may not have landed, but only as some round wrote them.
+        for (int i = 0; i < burst; ++i) {
+            if (!store->hasKey(burstKey(i))) continue;
+            const std::int32_t v = store->getInt(burstKey(i));
+            ASSERT_TRUE(v <= 0 && -v % 100000 == i && -v / 100000 <= round) << i << " holds " << v;
+        }
     }
     RecordProperty("rounds", rounds);
     RecordProperty("acknowledged", static_cast<int>(acknowledgedTotal));
+    std::printf("kill trials: %d rounds, %zu acknowledged writes found after the kills\n", rounds,
+                acknowledgedTotal);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 
 #include "Watcher.h"
 
@@ -90,6 +92,62 @@ TEST_F(Timing, AFixedStepLastsItsFixedDeltaTimeAtAnyTimeScale) {
     for (float d : s->seen) EXPECT_FLOAT_EQ(d, engine.time().fixedDeltaTime);
     EXPECT_NEAR(s->sum, engine.time().fixedTime - start, 1e-4);
     EXPECT_NEAR(s->sum, 1.0, 0.021) << "two real seconds at half speed are one game second";
+}
+
+TEST_F(Timing, TimeScalesThatAreNotNumbersOrAbsurdAreRefusedWithAWarning) {
+    struct Case {
+        float asked, kept;
+        bool warned;
+    };
+    const Case cases[] = {
+        {2.5f, 2.5f, false},
+        {-3, 0, false},
+        {100, 100, false},
+        {1e9f, 100, true},
+        {std::numeric_limits<float>::infinity(), 1, true},
+        {std::numeric_limits<float>::quiet_NaN(), 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        engine.clock().setTimeScale(1);
+        const auto mark = Log::written();
+        engine.clock().setTimeScale(c.asked);
+        EXPECT_EQ(engine.clock().timeScale(), c.kept);
+        const auto lines = Log::since(mark);
+        ASSERT_EQ(lines.size(), c.warned ? 1u : 0u);
+        if (c.warned) {
+            EXPECT_EQ(lines[0].level, LogLevel::Warning);
+        }
+    }
+}
+
+// A time scale written straight into the engine's time still ends the frame: the fixed steps of one
+// frame are capped, and the time they could not catch up is dropped with one warning.
+TEST_F(Timing, AFrameEndsWhateverTheTimeScaleAndCapsItsFixedSteps) {
+    w->quietFrames = false;
+    for (float scale : {1e9f, std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(scale);
+        const auto mark = Log::written();
+        engine.time().timeScale = scale;
+        for (int i = 0; i < 3; ++i) {
+            takeJournal();
+            engine.frame(1.0 / 3);
+            const auto calls = takeJournal();
+            const auto steps = std::count(calls.begin(), calls.end(), "w:physics");
+            EXPECT_GT(steps, 0);
+            EXPECT_LE(steps, Engine::kMaxFixedStepsPerFrame);
+            EXPECT_TRUE(std::isfinite(engine.time().time));
+        }
+        EXPECT_LE(engine.time().timeScale, 100);
+        EXPECT_GE(Log::since(mark).size(), 1u);
+        EXPECT_LE(Log::since(mark).size(), 2u) << "one warning for the scale, at most one for the steps";
+    }
+    // Ordinary play is untouched by the cap: a third of a second at time scale 1 is 16 whole steps.
+    engine.time().timeScale = 1;
+    takeJournal();
+    engine.frame(1.0 / 3);
+    const auto calls = takeJournal();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "w:physics"), 16);
 }
 
 TEST_F(Timing, ScheduledCallRunsAfterItsGameTime) {

@@ -1,4 +1,6 @@
 // Matrices, meshes, materials, textures and cameras: everything of drawing that needs no GPU.
+#include <zlib.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +194,107 @@ TEST_F(Assets_, BadMaterialAndTextureFilesAreRefusedWithTheReason) {
     EXPECT_EQ(s->width, 64);
     EXPECT_FALSE(engine.assets().load<Mesh>("meshes/crate.fbx", &error));
     EXPECT_NE(error.find(".obj"), std::string::npos) << error;
+}
+
+// Only the header is read: a PNG that claims a huge picture costs nothing to refuse.
+TEST_F(Assets_, ImagesLargerThanTheBudgetAreRefusedFromTheirHeader) {
+    auto png = [&](std::uint32_t w, std::uint32_t h) {
+        std::string bytes = "\x89PNG\r\n\x1a\n";
+        auto be32 = [&](std::uint32_t v) {
+            for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(v >> shift & 0xFF);
+        };
+        be32(13);
+        bytes += "IHDR";
+        be32(w);
+        be32(h);
+        bytes += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
+        be32(0);                                          // the reader leaves the CRC unchecked
+        return bytes;
+    };
+    struct Case {
+        std::uint32_t w, h;
+        bool ok;
+    } cases[] = {{8192, 8192, true}, {8192, 1, true},       {8193, 1, false},
+                 {1, 8193, false},   {16384, 16384, false}, {1, 1u << 24, false}};
+    for (const Case& c : cases) {
+        const std::string name = "textures/" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png";
+        write(name, png(c.w, c.h));
+        std::string error;
+        auto t = engine.assets().load<Texture>(name, &error);
+        EXPECT_EQ(t != nullptr, c.ok) << name << ": " << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find("is larger than 8192x8192 pixels"), std::string::npos) << error;
+        }
+    }
+}
+
+// Images that made the image decoder ask for more than their size holds: PNGs kept from fuzzing (a
+// damaged stream it inflated on, a chunk after the pixel data that claims gigabytes), each asking for
+// 2 GB; a 32x32 one whose stream inflates to 8 MB, inflated whole; a PNM it read past the end of. Each
+// is drawn plain with one error that says why.
+TEST_F(Assets_, AnImageWhosePixelDataRunsPastItsSizeIsNotDecoded) {
+    auto kept = [](const char* name) {
+        std::ifstream in(std::string(CELLBLOCK_SOURCE_DIR) + "/fuzz/regressions/texture/" + name,
+                         std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string bytes = "\x89PNG\r\n\x1a\n";
+    auto be32 = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(v >> shift & 0xFF);
+    };
+    be32(13);
+    bytes += "IHDR";
+    be32(32);
+    be32(32);
+    bytes += std::string("\x08\x06\x00\x00\x00", 5);
+    be32(0);
+    const std::string raw(8u << 20, '\0');
+    std::string packed(compressBound(raw.size()), '\0');
+    uLongf packedSize = packed.size();
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                        reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 9),
+              Z_OK);
+    packed.resize(packedSize);
+    be32(static_cast<std::uint32_t>(packed.size()));
+    bytes += "IDAT" + packed;
+    be32(0);
+    be32(0);
+    bytes += "IEND";
+    be32(0);
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* said;
+    } cases[] = {
+        {"textures/cut.png", kept("png-inflates-without-end"), "(its pixel data is damaged)"},
+        // Whole pixel data, then a chunk that claims gigabytes the file does not hold.
+        {"textures/long.png", kept("png-chunk-longer-than-file"), "(a chunk runs past the end of the file)"},
+        // A 16-bit PNM without its pixels: the decoder read past the end of the file.
+        {"textures/short.ppm", kept("pnm-cut-short-16-bit"), "(its pixel data is cut short)"},
+        {"textures/bomb.png", bytes, "its pixel data inflates to more than its 4192 bytes can hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.name, c.file);
+        std::string error;
+        auto t = engine.assets().load<Texture>(c.name, &error);
+        ASSERT_TRUE(t) << error;
+        const auto mark = Log::written();
+        EXPECT_TRUE(t->pixels().empty());
+        const auto lines = Log::since(mark);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, LogLevel::Error);
+        EXPECT_NE(lines[0].text.find(c.said), std::string::npos) << lines[0].text;
+    }
+    // Sound images beside them decode as before.
+    std::string error;
+    write("textures/whole.ppm", "P6 2 2 255\n" + std::string(12, '\x7f'));
+    auto whole = engine.assets().load<Texture>("textures/whole.ppm", &error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(whole->pixels().size(), 2u * 2u * 4u);
+    auto checker = engine.assets().load<Texture>("textures/checker.png", &error);
+    ASSERT_TRUE(checker) << error;
+    EXPECT_EQ(checker->pixels().size(), 64u * 64u * 4u);
 }
 
 TEST(Cameras, ProjectAndUnprojectScreenPoints) {
