@@ -5,9 +5,8 @@
 #include <filesystem>
 
 #include "PresentationFixture.h"
+#include "WindowTest.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/backend/DesktopWindow.h"
-#include "platform/backend/GlShaders.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -15,65 +14,19 @@
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiSystem.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define CB_LSAN_OFF() __lsan_disable()
-#define CB_LSAN_ON() __lsan_enable()
-#else
-#define CB_LSAN_OFF()
-#define CB_LSAN_ON()
-#endif
-
 using namespace cb;
+using cbtest::Pixel;
 
 namespace {
 
-struct Pixel {
-    int r, g, b;
-    int brightness() const { return r + g + b; }
-};
-
-class GlScene : public ::testing::TestWithParam<GlApi> {
+class GlScene : public cbtest::WindowTest<::testing::TestWithParam<GlApi>> {
   protected:
-    // Mesa keeps allocations for the life of the process in a driver it unloads at exit, where the
-    // leak check can no longer tell them apart; the leak check sits out the GL tests.
-    GlScene() { CB_LSAN_OFF(); }
-    ~GlScene() override { CB_LSAN_ON(); }
-
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         cbtest::presentationSetUp(engine);
-        DesktopOptions o;
-        o.width = 480;
-        o.height = 320;
-        o.hidden = true;
-        o.audio = false;
-        o.vsync = false;
-        o.gles = GetParam() == GlApi::Es30;
-        std::string error;
-        window = installDesktopPresentation(engine, o, &error);
-        ASSERT_NE(window, nullptr) << error;
+        ASSERT_NO_FATAL_FAILURE(openWindow(480, 320, GetParam()));
         ASSERT_TRUE(engine.loadSceneNow(
             sceneFromFile(std::string(cbtest::presentationData()) + "/fixture_scene.json")))
             << engine.sceneLoadError();
-    }
-
-    void drawFrame() {
-        window->captureNextFrame();
-        engine.frame(1.0 / 60);
-        pixels = window->capturedFrame(&width, &height);
-        ASSERT_EQ(width, 480);
-        ASSERT_EQ(height, 320);
-        EXPECT_EQ(window->glError(), 0u) << "no call the context refuses";
-    }
-
-    // x, y from the bottom-left corner, like the engine's screen points.
-    Pixel at(float x, float y) const {
-        const int px = static_cast<int>(x), py = height - 1 - static_cast<int>(y);
-        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
-                                         static_cast<std::size_t>(px)) *
-                                        4];
-        return {p[0], p[1], p[2]};
     }
 
     // Where the object is drawn (a label without a RectTransform of its own fills its parent).
@@ -82,21 +35,16 @@ class GlScene : public ::testing::TestWithParam<GlApi> {
         EXPECT_TRUE(uiFrameOf(*engine.find(path), &f)) << path;
         return f.screen();
     }
-
-    Engine engine;
-    DesktopWindow* window = nullptr;
-    std::vector<std::uint8_t> pixels;
-    int width = 0, height = 0;
 };
 
 TEST_P(GlScene, TheContextIsOfTheKindAskedFor) {
     const std::string version = window->glVersion();
     EXPECT_EQ(version.starts_with("OpenGL ES 3."), GetParam() == GlApi::Es30) << version;
-    drawFrame();
+    draw();
 }
 
 TEST_P(GlScene, TheBoxInFrontOfTheCameraIsLitOnItsFacesTowardTheLight) {
-    drawFrame();
+    draw();
     Camera* cam = Camera::main(engine);
     ASSERT_NE(cam, nullptr);
     Object* crate = engine.find("Crate");
@@ -118,7 +66,7 @@ TEST_P(GlScene, TheBoxInFrontOfTheCameraIsLitOnItsFacesTowardTheLight) {
 }
 
 TEST_P(GlScene, TheTextLabelIsDrawnInItsRectangle) {
-    drawFrame();
+    draw();
     const UiRect label = rectOf("/UICanvas/TitlePanel/Title");
     int ink = 0, total = 0;
     for (float y = label.y0 + 1; y < label.y1 - 1; y += 1) {
@@ -133,7 +81,7 @@ TEST_P(GlScene, TheTextLabelIsDrawnInItsRectangle) {
     EXPECT_LT(at(label.x0 + 3, label.y0 + 3).brightness(), 300);
     // The same label with its text cleared leaves the panel plain.
     engine.find("/UICanvas/TitlePanel/Title")->getComponent<Text>()->text.clear();
-    drawFrame();
+    draw();
     int after = 0;
     for (float y = label.y0 + 1; y < label.y1 - 1; y += 1) {
         for (float x = label.x0 + 1; x < label.x1 - 1; x += 1) after += at(x, y).brightness() > 600;
@@ -149,7 +97,7 @@ TEST_P(GlScene, ACanvasOfOnlyAPlainImageIsDrawn) {
           {"type": "Image", "color": [1, 0, 0, 1]}]}]}]})",
                                                   "plain.json")))
         << engine.sceneLoadError();
-    drawFrame();
+    draw();
     const Pixel p = at(240, 160);
     EXPECT_GT(p.r, 240);
     EXPECT_LT(p.g + p.b, 20);
@@ -167,8 +115,8 @@ TEST_P(GlScene, ATextureBeyondTheGpusLimitIsDrawnPlainWithOneError) {
     ASSERT_TRUE(img);
     img->sprite.ptr = Sprite::of(wide);
     const auto mark = Log::written();
-    drawFrame();
-    drawFrame();
+    draw();
+    draw();
     std::vector<std::string> lines;
     for (const LogLine& l : Log::since(mark)) lines.push_back(l.text);
     EXPECT_EQ(lines, (std::vector<std::string>{"texture wide (" + std::to_string(most + 1) +
@@ -178,7 +126,7 @@ TEST_P(GlScene, ATextureBeyondTheGpusLimitIsDrawnPlainWithOneError) {
 }
 
 TEST_P(GlScene, ARadialFillAtAQuarterCoversOneQuadrant) {
-    drawFrame();
+    draw();
     const UiRect r = rectOf("/UICanvas/Loading");
     auto green = [](Pixel p) { return p.g > 180 && p.r < 80 && p.b < 100; };
     const float qx[2] = {r.x0 + r.width() * 0.25f, r.x0 + r.width() * 0.75f};
@@ -199,7 +147,7 @@ TEST_P(GlScene, ARadialFillAtAQuarterCoversOneQuadrant) {
 }
 
 TEST_P(GlScene, TheWholeUiGoesOutInAFewDrawCalls) {
-    drawFrame();
+    draw();
     const RenderStats s = window->stats();
     EXPECT_GE(s.uiQuads, 5);
     EXPECT_LE(s.uiDrawCalls, 2) << "glyphs, sprites and plain quads share one atlas";
@@ -211,7 +159,7 @@ TEST_P(GlScene, AScreenshotIsAPngOfTheFrame) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("cb_shot_" + std::to_string(::getpid()) + ".png");
     window->requestScreenshot(file.string());
-    drawFrame();
+    draw();
     ASSERT_TRUE(std::filesystem::exists(file));
     int w = 0, h = 0, n = 0;
     std::unique_ptr<Texture> unused;
@@ -233,7 +181,7 @@ TEST_P(GlScene, AScreenshotThatCannotBeWrittenIsSaidToHaveFailed) {
     Log::setEcho(false);
     const auto mark = Log::written();
     window->requestScreenshot("/dev/full");
-    drawFrame();
+    draw();
     EXPECT_EQ(window->failedScreenshots(), 1);
     std::vector<std::string> lines;
     for (const LogLine& l : Log::since(mark)) lines.push_back(l.text);
@@ -244,14 +192,14 @@ TEST_P(GlScene, AScreenshotThatCannotBeWrittenIsSaidToHaveFailed) {
     const std::filesystem::path missing =
         std::filesystem::temp_directory_path() / "cb_no_such_folder" / "a.png";
     window->requestScreenshot(missing.string());
-    drawFrame();
+    draw();
     EXPECT_EQ(window->failedScreenshots(), 2);
     EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
     Log::setEcho(true);
 }
 
 TEST_P(GlScene, ATapOnTheDrawnButtonCallsItsBinding) {
-    drawFrame();
+    draw();
     const UiRect r = rectOf("/UICanvas/PlayButton");
     AudioSystem* audio = AudioSystem::of(engine);
     ASSERT_NE(audio, nullptr);
@@ -265,25 +213,9 @@ TEST_P(GlScene, ATapOnTheDrawnButtonCallsItsBinding) {
     EXPECT_TRUE(audio->startedSince(mark, "click"));
 }
 
-}  // namespace
-
 // The device pump, fed with events as SDL would deliver them.
-#include <SDL.h>
-
-namespace {
-
-SDL_Event windowEvent(Uint8 what) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = what;
-    return e;
-}
-
 TEST_P(GlScene, ThePumpMapsKeysTouchesAndFocusIntoTheEngine) {
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.keysym.sym = SDLK_a;
-    SDL_PushEvent(&key);
+    key(SDLK_a, SDL_SCANCODE_A, true);
     // A touch, and the mouse click SDL makes up from it, which must not count twice.
     SDL_Event finger{};
     finger.type = SDL_FINGERDOWN;
@@ -296,8 +228,7 @@ TEST_P(GlScene, ThePumpMapsKeysTouchesAndFocusIntoTheEngine) {
     fake.button.which = SDL_TOUCH_MOUSEID;
     fake.button.button = SDL_BUTTON_LEFT;
     SDL_PushEvent(&fake);
-    ASSERT_TRUE(window->pumpEvents(engine));
-    engine.frame(1.0 / 60);
+    frame();
     const Input& in = engine.input();
     EXPECT_TRUE(in.down(Key::A));
     EXPECT_FALSE(in.held(Key::Mouse0)) << "the made-up mouse click is dropped";
@@ -306,26 +237,20 @@ TEST_P(GlScene, ThePumpMapsKeysTouchesAndFocusIntoTheEngine) {
     EXPECT_EQ(in.touches()[0].phase, Touch::Phase::Began);
     EXPECT_NEAR(in.touches()[0].x, 120, 1e-3);
     EXPECT_NEAR(in.touches()[0].y, 240, 1e-3) << "from the bottom";
-    ASSERT_TRUE(window->pumpEvents(engine));
-    engine.frame(1.0 / 60);
+    frame();
     EXPECT_EQ(engine.input().touches()[0].phase, Touch::Phase::Stationary);
 
     // Losing focus pauses sound and lets go of everything held; regaining it resumes.
     AudioSystem* audio = AudioSystem::of(engine);
-    SDL_Event lost = windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-    SDL_PushEvent(&lost);
-    ASSERT_TRUE(window->pumpEvents(engine));
-    engine.frame(1.0 / 60);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    frame();
     EXPECT_TRUE(audio->paused());
     EXPECT_FALSE(engine.input().held(Key::A));
-    SDL_Event gained = windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    SDL_PushEvent(&gained);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     ASSERT_TRUE(window->pumpEvents(engine));
     EXPECT_FALSE(audio->paused());
 
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    event(SDL_QUIT);
     EXPECT_FALSE(window->pumpEvents(engine)) << "closing the window ends the loop";
 }
 
