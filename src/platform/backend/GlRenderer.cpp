@@ -360,7 +360,8 @@ struct GlRenderer::Draw {
 };
 
 struct GlRenderer::Caster {
-    const std::shared_ptr<Mesh>* mesh;  // the renderer's, which outlives the frame's drawing
+    const std::shared_ptr<Mesh>*
+        mesh;  // the renderer's or its mesh's level, which outlive the frame's drawing
     bool mirrored;
     Mat4 model;
 };
@@ -458,12 +459,16 @@ struct GlRenderer::CameraDraws {
             d.material = r->material.get();
             d.mirrored = determinant3(d.model) < 0;
             const bool blend = d.material && d.material->isBlended();
-            if (shadows && !blend) addCaster(&r->mesh.ptr, d.model, d.mirrored, centre, radius);
+            // The level by this camera's distance, for its view and the shadows it sees alike.
+            const std::shared_ptr<Mesh>& level =
+                mesh.levels.empty() ? r->mesh.ptr
+                                    : mesh.levelFor(r->mesh.ptr, camera.levelDistance(centre, maxScale));
+            if (shadows && !blend) addCaster(&level, d.model, d.mirrored, centre, radius);
             if (!sphereVisible(planes, centre, radius)) {
                 ++culled;
                 continue;
             }
-            d.mesh = r->mesh.ptr;
+            d.mesh = level;
             d.order = order++;
             if (blend) {
                 d.distance = dot(o.position() - eye, forward);
