@@ -354,6 +354,7 @@ TEST_F(Assets_, AMeshsFarLevelIsChosenByTheDistanceTheCameraSeesItAt) {
 // Every person's part and the sphere have a far level of a fraction of the triangles that keeps their
 // shape: the same bounds to a few millimetres, so the switch shows no jump in size.
 TEST(Meshes, TheShippedFarLevelsAreCoarserAndKeepTheirShape) {
+    cbtest::presentationSetUp();
     Engine engine;
     engine.assets().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
     std::vector<std::string> paths{"primitives/sphere"};
