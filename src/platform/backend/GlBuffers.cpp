@@ -4,7 +4,9 @@ namespace cb {
 
 namespace {
 
-void* offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
+void* offset(std::size_t bytes) {
+    return reinterpret_cast<void*>(bytes);
+}
 
 }  // namespace
 
