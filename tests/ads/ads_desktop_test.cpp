@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "WindowTest.h"
+#include "ShippedGameWindow.h"
 #include "ads/MyAdsManager.h"
 #include "app/Types.h"
 #include "platform/ads/SimulatedAds.h"
@@ -22,30 +22,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class AdsInAWindow : public cbtest::WindowTest<> {
+class AdsInAWindow : public cbtest::ShippedGameWindow<> {
   protected:
     void SetUp() override {
-        Log::setEcho(false);
-        registerAllTypes();
-        const std::string assets = CELLBLOCK_SOURCE_DIR "/assets";
-        engine.assets().setRoot(assets);
-        data_ = fs::temp_directory_path() / ("cb_ads_window_" + std::to_string(::getpid()));
-        fs::remove_all(data_);
-        std::string error;
-        auto store = Store::open(data_, &error);
-        ASSERT_TRUE(store) << error;
-        engine.setStore(std::move(store));
-        engine.setBuildList(loadBuildList(engine, assets, &error));
-        ASSERT_TRUE(error.empty()) << error;
+        ASSERT_NO_FATAL_FAILURE(openShippedGame("cb_ads_window"));
         ASSERT_NO_FATAL_FAILURE(openWindow(1280, 720));
         AdSimulation s;
         s.interstitialSeconds = 0;  // as in a window: it waits for the player
         engine.addSubsystem(std::make_unique<SimulatedAds>(s));
         ASSERT_TRUE(engine.loadSceneNow(0)) << engine.sceneLoadError();
-    }
-    void TearDown() override {
-        engine.setStore(nullptr);
-        fs::remove_all(data_);
     }
 
     UiRect rectOf(const std::string& path) {
@@ -69,9 +54,6 @@ class AdsInAWindow : public cbtest::WindowTest<> {
         }
         return total ? static_cast<double>(n) / total : 0;
     }
-
-  private:
-    fs::path data_;
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "WindowTest.h"
+#include "ShippedGameWindow.h"
 #include "app/Types.h"
 #include "core/GlobalScripts.h"
 #include "gameplay/GameDialogs_KT70.h"
@@ -32,28 +32,14 @@ struct ScreenSize {
     int width, height;
 };
 
-class DialogsInAWindow : public cbtest::WindowTest<::testing::TestWithParam<std::tuple<ScreenSize, GlApi>>> {
+class DialogsInAWindow
+    : public cbtest::ShippedGameWindow<::testing::TestWithParam<std::tuple<ScreenSize, GlApi>>> {
   protected:
     void SetUp() override {
-        Log::setEcho(false);
-        registerAllTypes();
-        const std::string assets = CELLBLOCK_SOURCE_DIR "/assets";
-        engine.assets().setRoot(assets);
-        data_ = fs::temp_directory_path() / ("cb_dialogs_" + std::to_string(::getpid()));
-        fs::remove_all(data_);
-        std::string error;
-        auto store = Store::open(data_, &error);
-        ASSERT_TRUE(store) << error;
-        engine.setStore(std::move(store));
-        engine.setBuildList(loadBuildList(engine, assets, &error));
-        ASSERT_TRUE(error.empty()) << error;
+        ASSERT_NO_FATAL_FAILURE(openShippedGame("cb_dialogs"));
         ASSERT_NO_FATAL_FAILURE(openWindow(screen().width, screen().height, std::get<1>(GetParam())));
         GlobalScripts::CurrLevelIndex = 4;
         ASSERT_TRUE(engine.loadSceneNow(1)) << engine.sceneLoadError();
-    }
-    void TearDown() override {
-        engine.setStore(nullptr);
-        fs::remove_all(data_);
     }
 
     static ScreenSize screen() { return std::get<0>(GetParam()); }
@@ -148,9 +134,6 @@ class DialogsInAWindow : public cbtest::WindowTest<::testing::TestWithParam<std:
             EXPECT_GT(ink, 0.03) << b << ": its label";
         }
     }
-
-  private:
-    fs::path data_;
 };
 
 TEST_P(DialogsInAWindow, EveryDialogIsDrawnAsADialog) {

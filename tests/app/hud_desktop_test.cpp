@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "WindowTest.h"
+#include "ShippedGameWindow.h"
 #include "app/Types.h"
 #include "core/GlobalScripts.h"
 #include "gameplay/GameManager_KT70.h"
@@ -28,28 +28,13 @@ struct ScreenSize {
 const char* kTouchButtons[] = {"FireButton",   "AimButton",    "JumpButton",
                                "CrouchButton", "WeaponButton", "ReloadButton"};
 
-class HudInAWindow : public cbtest::WindowTest<::testing::TestWithParam<ScreenSize>> {
+class HudInAWindow : public cbtest::ShippedGameWindow<::testing::TestWithParam<ScreenSize>> {
   protected:
     void SetUp() override {
-        Log::setEcho(false);
-        registerAllTypes();
-        const std::string assets = CELLBLOCK_SOURCE_DIR "/assets";
-        engine.assets().setRoot(assets);
-        data_ = fs::temp_directory_path() / ("cb_hud_window_" + std::to_string(::getpid()));
-        fs::remove_all(data_);
-        std::string error;
-        auto store = Store::open(data_, &error);
-        ASSERT_TRUE(store) << error;
-        engine.setStore(std::move(store));
-        engine.setBuildList(loadBuildList(engine, assets, &error));
-        ASSERT_TRUE(error.empty()) << error;
+        ASSERT_NO_FATAL_FAILURE(openShippedGame("cb_hud_window"));
         ASSERT_NO_FATAL_FAILURE(openWindow(GetParam().width, GetParam().height));
         GlobalScripts::CurrLevelIndex = 0;
         ASSERT_TRUE(engine.loadSceneNow(1)) << engine.sceneLoadError();
-    }
-    void TearDown() override {
-        engine.setStore(nullptr);
-        fs::remove_all(data_);
     }
 
     // Mean brightness (0..765) of the middle of a rectangle given from the bottom-left corner.
@@ -64,9 +49,6 @@ class HudInAWindow : public cbtest::WindowTest<::testing::TestWithParam<ScreenSi
         }
         return n ? sum / n : 0;
     }
-
-  private:
-    fs::path data_;
 };
 
 TEST_P(HudInAWindow, EveryTouchButtonIsDrawnWhereTheHudScalePutsIt) {

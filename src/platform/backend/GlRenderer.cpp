@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/backend/GlBuffers.h"
 #include "platform/backend/GlPrograms.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Camera.h"
@@ -153,29 +154,14 @@ bool GlRenderer::init(GlApi api, std::string* error) {
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &casterBuffer_);
     glGenVertexArrays(1, &skyVao_);
-    glGenVertexArrays(1, &uiVao_);
-    glGenBuffers(1, &uiVbo_);
-    glGenBuffers(1, &uiIbo_);
-    glBindVertexArray(uiVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, r)));
-    glBindVertexArray(0);
+    const VertexArray2d ui = makeVertexArray2d({static_cast<GLsizei>(sizeof(UiVertex)), offsetof(UiVertex, x),
+                                                offsetof(UiVertex, u), offsetof(UiVertex, r)});
+    uiVao_ = ui.vao;
+    uiVbo_ = ui.vbo;
+    uiIbo_ = ui.ibo;
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    white_ = makeRgbaTexture(1, 1, white, GL_NEAREST);
 
     // Far away everywhere: what the shadow sampler reads when the sun casts no shadows.
     const std::uint32_t far = 0xffffffffu;
@@ -913,15 +899,7 @@ void GlRenderer::drawUi(const Engine& engine, int width, int height) {
     if (uiList_.commands.empty()) return;
     const auto& pages = atlas_.pages();
     while (atlasTextures_.size() < pages.size()) {
-        GLuint id = 0;
-        glGenTextures(1, &id);
-        glBindTexture(GL_TEXTURE_2D, id);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, UiAtlas::kPageSize, UiAtlas::kPageSize, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const GLuint id = makeRgbaTexture(UiAtlas::kPageSize, UiAtlas::kPageSize, nullptr, GL_LINEAR);
         atlasTextures_.push_back(id);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
