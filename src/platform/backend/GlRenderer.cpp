@@ -409,8 +409,8 @@ struct GlRenderer::CameraDraws {
     // unless its shadow, as far down the sunlight as the cascade reaches, stays out of the view: then
     // nothing seen can fall in it. It still sets where the cascade's depths begin, so what is drawn
     // keeps the very depths it had.
-    void addCaster(const std::shared_ptr<Mesh>* mesh, const Mat4& model, bool mirrored, Vec3 centre,
-                   float r) {
+    void addCaster(const std::shared_ptr<Mesh>* mesh, const std::shared_ptr<Mesh>* coarsest,
+                   const Mat4& model, bool mirrored, Vec3 centre, float r) {
         const Vec3 p = fit.lightView.transformPoint(centre);
         for (int k = 0; k < fit.count; ++k) {
             const auto i = static_cast<std::size_t>(k);
@@ -427,7 +427,8 @@ struct GlRenderer::CameraDraws {
                 ++shadowCulled;
                 continue;
             }
-            casters[i].push_back({mesh, mirrored, model});
+            // Past the first cascade a texel is wider than a far level's facets: one run per mesh there.
+            casters[i].push_back({k == 0 ? mesh : coarsest, mirrored, model});
         }
     }
 
@@ -445,11 +446,13 @@ struct GlRenderer::CameraDraws {
             d.material = r->material.get();
             d.mirrored = determinant3(d.model) < 0;
             const bool blend = d.material && d.material->isBlended();
-            // The level by this camera's distance, for its view and the shadows it sees alike.
+            // The level by this camera's distance, for its view and the nearest shadow cascade alike.
             const std::shared_ptr<Mesh>& level =
                 mesh.levels.empty() ? r->mesh.ptr
                                     : mesh.levelFor(r->mesh.ptr, camera.levelDistance(centre, maxScale));
-            if (shadows && !blend) addCaster(&level, d.model, d.mirrored, centre, radius);
+            if (shadows && !blend)
+                addCaster(&level, mesh.levels.empty() ? &level : &mesh.levels.back().mesh, d.model,
+                          d.mirrored, centre, radius);
             if (!sphereVisible(planes, centre, radius)) {
                 ++culled;
                 continue;
