@@ -346,7 +346,8 @@ struct GlRenderer::Draw {
 };
 
 struct GlRenderer::Caster {
-    const std::shared_ptr<Mesh>* mesh;  // the renderer's, which outlives the frame's drawing
+    const std::shared_ptr<Mesh>*
+        mesh;  // the renderer's or its mesh's level, which outlive the frame's drawing
     bool mirrored;
     Mat4 model;
 };
@@ -408,8 +409,8 @@ struct GlRenderer::CameraDraws {
     // unless its shadow, as far down the sunlight as the cascade reaches, stays out of the view: then
     // nothing seen can fall in it. It still sets where the cascade's depths begin, so what is drawn
     // keeps the very depths it had.
-    void addCaster(const std::shared_ptr<Mesh>* mesh, const Mat4& model, bool mirrored, Vec3 centre,
-                   float r) {
+    void addCaster(const std::shared_ptr<Mesh>* mesh, const std::shared_ptr<Mesh>* coarsest,
+                   const Mat4& model, bool mirrored, Vec3 centre, float r) {
         const Vec3 p = fit.lightView.transformPoint(centre);
         for (int k = 0; k < fit.count; ++k) {
             const auto i = static_cast<std::size_t>(k);
@@ -426,7 +427,8 @@ struct GlRenderer::CameraDraws {
                 ++shadowCulled;
                 continue;
             }
-            casters[i].push_back({mesh, mirrored, model});
+            // Past the first cascade a texel is wider than a far level's facets: one run per mesh there.
+            casters[i].push_back({k == 0 ? mesh : coarsest, mirrored, model});
         }
     }
 
@@ -444,12 +446,18 @@ struct GlRenderer::CameraDraws {
             d.material = r->material.get();
             d.mirrored = determinant3(d.model) < 0;
             const bool blend = d.material && d.material->isBlended();
-            if (shadows && !blend) addCaster(&r->mesh.ptr, d.model, d.mirrored, centre, radius);
+            // The level by this camera's distance, for its view and the nearest shadow cascade alike.
+            const std::shared_ptr<Mesh>& level =
+                mesh.levels.empty() ? r->mesh.ptr
+                                    : mesh.levelFor(r->mesh.ptr, camera.levelDistance(centre, maxScale));
+            if (shadows && !blend)
+                addCaster(&level, mesh.levels.empty() ? &level : &mesh.levels.back().mesh, d.model,
+                          d.mirrored, centre, radius);
             if (!sphereVisible(planes, centre, radius)) {
                 ++culled;
                 continue;
             }
-            d.mesh = r->mesh.ptr;
+            d.mesh = level;
             d.order = order++;
             if (blend) {
                 d.distance = dot(o.position() - eye, forward);

@@ -1,6 +1,7 @@
 #include "platform/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/Roster.h"
 #include "platform/render/Screen.h"
@@ -46,6 +47,15 @@ float Camera::aspect() const {
 
 Mat4 Camera::viewMatrix() const {
     return Mat4::view(object().position(), object().rotation());
+}
+
+float Camera::levelDistance(Vec3 world, float scale) const {
+    const float tan30 = std::tan(30 * kDeg2Rad);
+    const float seen = orthographic
+                           ? std::fabs(orthographicSize) / tan30
+                           : distance(world, object().position()) *
+                                 std::tan(std::clamp(fieldOfView, 1.0f, 179.0f) * 0.5f * kDeg2Rad) / tan30;
+    return scale > 1e-6f ? seen / scale : seen;
 }
 
 Mat4 Camera::projectionMatrix() const {

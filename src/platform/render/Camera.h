@@ -43,6 +43,10 @@ class Camera : public Component {
     // x, y in screen pixels; z the distance in front of the camera (negative behind it).
     Vec3 worldToScreenPoint(Vec3 world) const;
     ScreenRay screenPointToRay(float x, float y) const;
+    // How far off a point looks for choosing a mesh's level (MeshLevel::distance): its distance from
+    // the eye as a 60-degree view would show it, divided by the object's `scale`, so a zoomed view
+    // keeps detail longer and a large object is judged by its size on screen.
+    float levelDistance(Vec3 world, float scale) const;
 };
 
 }  // namespace cb

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "platform/engine/AssetUid.h"
+#include "platform/engine/Log.h"
 
 namespace cb {
 
@@ -135,16 +136,15 @@ void lathe(Mesh& m, const std::vector<Ring>& rings, int segments) {
     }
 }
 
-std::shared_ptr<Mesh> sphere() {
+std::shared_ptr<Mesh> sphere(int stacks, int segments) {
     auto m = std::make_shared<Mesh>();
     std::vector<Ring> rings;
-    const int stacks = 16;
     for (int i = 0; i <= stacks; ++i) {
         const float phi = kPi * static_cast<float>(i) / stacks - kPi / 2;
         rings.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi),
                          static_cast<float>(i) / stacks});
     }
-    lathe(*m, rings, 24);
+    lathe(*m, rings, segments);
     return m;
 }
 
@@ -218,7 +218,7 @@ std::shared_ptr<Mesh> Mesh::primitive(const std::string& name) {
     if (name == "box" || name == "cube")
         m = box();
     else if (name == "sphere")
-        m = sphere();
+        m = sphere(16, 24);
     else if (name == "capsule")
         m = capsule();
     else if (name == "cylinder")
@@ -231,7 +231,23 @@ std::shared_ptr<Mesh> Mesh::primitive(const std::string& name) {
         m->recalculateBounds();
         m->recalculateTangents();
     }
+    if (m && name == "sphere") {
+        // Effects' and rockets' spheres are small: far off a quarter of the triangles keeps them round.
+        auto far = sphere(8, 12);
+        far->recalculateBounds();
+        far->recalculateTangents();
+        m->levels.push_back({far, kFarLevelDistance});
+    }
     return m;
+}
+
+const std::shared_ptr<Mesh>& Mesh::levelFor(const std::shared_ptr<Mesh>& self, float distance) const {
+    const std::shared_ptr<Mesh>* chosen = &self;
+    for (const MeshLevel& level : levels) {
+        if (!(distance > level.distance) || !level.mesh) break;
+        chosen = &level.mesh;
+    }
+    return *chosen;
 }
 
 std::shared_ptr<Mesh> Mesh::parseObj(const std::string& text, std::string* error) {
@@ -336,8 +352,18 @@ std::shared_ptr<Asset> loadMeshAsset(Assets& assets, const std::string& path, st
         if (error) *error = "meshes are primitives/NAME or .obj files";
         return nullptr;
     }
-    return assets.parseFile(
-        path, error, [](const std::string& text, std::string* why) { return Mesh::parseObj(text, why); });
+    auto parse = [](const std::string& text, std::string* why) { return Mesh::parseObj(text, why); };
+    std::shared_ptr<Mesh> mesh = assets.parseFile(path, error, parse);
+    if (!mesh) return nullptr;
+    const std::string farPath = path.substr(0, path.size() - 4) + ".far.obj";
+    std::string text, why;
+    if (path.find(".far.obj") == std::string::npos && assets.readText(farPath, &text, nullptr)) {
+        if (auto far = Mesh::parseObj(text, &why))
+            mesh->levels.push_back({far, kFarLevelDistance});
+        else
+            Log::warning(farPath + ": " + why + "; drawn at full detail at every distance");
+    }
+    return mesh;
 }
 
 }  // namespace cb

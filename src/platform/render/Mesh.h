@@ -12,6 +12,10 @@
 
 namespace cb {
 
+// Where a mesh's far level takes over: beyond it a person's part covers a few dozen pixels of a
+// 720-line view, too few to show the rounding of its edges.
+constexpr float kFarLevelDistance = 14;
+
 struct MeshVertex {
     Vec3 position;
     Vec3 normal;
@@ -20,6 +24,15 @@ struct MeshVertex {
     // against it (-1): the frame a normal map's texels are given in. Zero until computed.
     Vec3 tangent;
     float tangentSign = 1;
+};
+
+class Mesh;
+
+// A coarser stand-in for a mesh, drawn when the mesh is farther from the camera than `distance` (metres,
+// through a 60-degree view at the mesh's own scale). Drawing alone uses it; nothing simulated sees it.
+struct MeshLevel {
+    std::shared_ptr<Mesh> mesh;
+    float distance = 0;
 };
 
 class Mesh : public Asset {
@@ -40,6 +53,12 @@ class Mesh : public Asset {
     void recalculateTangents();
     std::size_t triangleCount() const { return indices.size() / 3; }
 
+    // Coarser levels by growing distance; empty for a mesh drawn alike at every distance.
+    std::vector<MeshLevel> levels;
+    // The level to draw for a view `distance` away (already scaled as MeshLevel::distance is): `self`
+    // (this mesh's own pointer) when it is nearer than the first level or there are none.
+    const std::shared_ptr<Mesh>& levelFor(const std::shared_ptr<Mesh>& self, float distance) const;
+
     // Box 1x1x1, sphere of diameter 1, capsule and cylinder 2 high and 1 wide, plane 10x10 facing up,
     // quad 1x1 facing the default camera (-Z). Null for an unknown name.
     static std::shared_ptr<Mesh> primitive(const std::string& name);
@@ -48,7 +67,9 @@ class Mesh : public Asset {
     static std::shared_ptr<Mesh> parseObj(const std::string& text, std::string* error);
 };
 
-// The Mesh loader for cb::Assets: primitives by name, .obj files from the asset folder.
+// The Mesh loader for cb::Assets: primitives by name, .obj files from the asset folder. An OBJ file
+// NAME.obj with a NAME.far.obj beside it gets that as its far level (kFarLevelDistance); the sphere
+// primitive has a coarser one of its own.
 std::shared_ptr<Asset> loadMeshAsset(Assets& assets, const std::string& path, std::string* error);
 
 }  // namespace cb

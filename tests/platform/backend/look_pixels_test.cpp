@@ -318,6 +318,47 @@ TEST_P(Look, AnEffectAddsItsLightSoftToItsEdgeAndFadesInFog) {
     EXPECT_LT(fogged.distance(settings->fogColor), 12) << fogged.r << "," << fogged.g << "," << fogged.b;
 }
 
+// Past kFarLevelDistance the sphere is drawn from its far level, into the view and the shadow map
+// alike, and covers the same pixels as the full mesh would to within its rim.
+TEST_P(Look, AFarSphereIsDrawnFromItsCoarserLevelWithTheSameOutline) {
+    camera({0, 0, 0}, {0, 0, 0});
+    sun({50, 30, 0}, LightShadows::Soft);
+    settings->shadowCascades = 1;
+    Object* ball =
+        mesh("Ball", "sphere", {0, 0, kFarLevelDistance * 0.5f}, {1, 1, 1}, material(Color::white()));
+    auto* renderer = ball->getComponent<MeshRenderer>();
+    const std::shared_ptr<Mesh> full = renderer->mesh.ptr;
+    ASSERT_EQ(full->levels.size(), 1u);
+    const auto nearTris = static_cast<long long>(full->triangleCount());
+    const auto farTris = static_cast<long long>(full->levels[0].mesh->triangleCount());
+    draw();
+    EXPECT_EQ(stats.triangles, nearTris);
+    EXPECT_EQ(stats.shadowTriangles, nearTris);
+
+    ball->setPosition({0, 0, kFarLevelDistance + 1});
+    draw();
+    EXPECT_EQ(stats.triangles, farTris);
+    EXPECT_EQ(stats.shadowTriangles, farTris);
+    const std::vector<std::uint8_t> coarse = pixels;
+    // The same sphere with no levels, drawn at full detail at the same place.
+    auto plain = Mesh::primitive("sphere");
+    plain->levels.clear();
+    renderer->mesh.ptr = plain;
+    draw();
+    EXPECT_EQ(stats.triangles, nearTris);
+    int coveredFull = 0, coveredCoarse = 0, differ = 0;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        const bool a = pixels[i] + pixels[i + 1] + pixels[i + 2] > 30;
+        const bool b = coarse[i] + coarse[i + 1] + coarse[i + 2] > 30;
+        coveredFull += a;
+        coveredCoarse += b;
+        differ += a != b;
+    }
+    ASSERT_GT(coveredFull, 100) << "the sphere is in view";
+    EXPECT_NEAR(coveredCoarse, coveredFull, coveredFull * 0.05) << "no jump in size at the switch";
+    EXPECT_LT(differ, coveredFull / 10) << "only the rim's pixels differ";
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, Look, ::testing::Values(GlApi::Desktop33, GlApi::Es30),
                          [](const ::testing::TestParamInfo<GlApi>& p) {
                              return p.param == GlApi::Es30 ? "es30" : "gl33";

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "PresentationFixture.h"
+#include "platform/engine/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -295,6 +296,82 @@ TEST_F(Assets_, AnImageWhosePixelDataRunsPastItsSizeIsNotDecoded) {
     auto checker = engine.assets().load<Texture>("textures/checker.png", &error);
     ASSERT_TRUE(checker) << error;
     EXPECT_EQ(checker->pixels().size(), 64u * 64u * 4u);
+}
+
+// A part's far level is read from NAME.far.obj beside it and drawn beyond kFarLevelDistance as a
+// 60-degree view sees it: nearer through a zoomed or wider lens, farther for a larger object.
+TEST_F(Assets_, AMeshsFarLevelIsChosenByTheDistanceTheCameraSeesItAt) {
+    const std::string tri = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    write("part.obj", tri + "v 1 1 0\nf 2 4 3\n");
+    write("part.far.obj", tri);
+    write("broken.obj", tri);
+    write("broken.far.obj", "# nothing\n");
+    std::string error;
+    auto part = engine.assets().load<Mesh>("part.obj", &error);
+    ASSERT_TRUE(part) << error;
+    ASSERT_EQ(part->levels.size(), 1u);
+    const std::shared_ptr<Mesh> far = part->levels[0].mesh;
+    EXPECT_EQ(far->triangleCount(), 1u);
+    EXPECT_TRUE(far->levels.empty());
+    EXPECT_TRUE(engine.assets().load<Mesh>("part.far.obj")->levels.empty())
+        << "a far level has no level of its own";
+    const std::size_t mark = Log::written();
+    auto broken = engine.assets().load<Mesh>("broken.obj", &error);
+    ASSERT_TRUE(broken) << "a far file that is no mesh leaves the near one drawn at every distance";
+    EXPECT_TRUE(broken->levels.empty());
+    ASSERT_EQ(Log::since(mark).size(), 1u);
+    EXPECT_NE(Log::since(mark)[0].text.find("broken.far.obj"), std::string::npos);
+
+    Object* o = engine.createObject("Cam");
+    auto* cam = o->addComponent<Camera>();
+    struct Case {
+        float fieldOfView, along, scale;
+        bool orthographic;
+        bool far;
+    };
+    const float d = kFarLevelDistance;
+    for (const Case& c : {Case{60, d * 0.5f, 1, false, false}, Case{60, d - 0.1f, 1, false, false},
+                          Case{60, d + 0.1f, 1, false, true}, Case{60, d * 4, 1, false, true},
+                          Case{30, d * 1.5f, 1, false, false},  // zoomed in: still near
+                          Case{90, d * 0.7f, 1, false, true},   // wide: already far
+                          Case{60, d * 1.5f, 2, false, false},  // twice the size: near to twice as far
+                          Case{60, d * 0.1f, 1, true, false},   // orthographic: by its size, not how far
+                          Case{60, d * 0.1f, 0, false, false}}) {
+        cam->fieldOfView = c.fieldOfView;
+        cam->orthographic = c.orthographic;
+        cam->orthographicSize = 5;
+        const Vec3 at = o->position() + Vec3{0.3f, -0.2f, 1}.normalized() * c.along;
+        const std::shared_ptr<Mesh>& chosen = part->levelFor(part, cam->levelDistance(at, c.scale));
+        EXPECT_EQ(chosen == far, c.far) << "fov " << c.fieldOfView << ", " << c.along << " m, scale "
+                                        << c.scale << (c.orthographic ? ", orthographic" : "");
+    }
+    cam->orthographic = true;
+    cam->orthographicSize = 20;
+    EXPECT_EQ(part->levelFor(part, cam->levelDistance(o->position(), 1)), far)
+        << "an orthographic view of 40 m is seen as from far";
+}
+
+// Every person's part and the sphere have a far level of a fraction of the triangles that keeps their
+// shape: the same bounds to a few millimetres, so the switch shows no jump in size.
+TEST(Meshes, TheShippedFarLevelsAreCoarserAndKeepTheirShape) {
+    cbtest::presentationSetUp();
+    Engine engine;
+    engine.assets().setRoot(CELLBLOCK_SOURCE_DIR "/assets");
+    std::vector<std::string> paths{"primitives/sphere"};
+    for (const char* name : {"backpack", "cap", "forearm", "head", "helmet", "pelvis", "shin", "thigh",
+                             "torso", "upper_arm", "vest"})
+        paths.push_back(std::string("meshes/character/") + name + ".obj");
+    for (const std::string& path : paths) {
+        std::string error;
+        auto near = engine.assets().load<Mesh>(path, &error);
+        ASSERT_TRUE(near) << error;
+        ASSERT_EQ(near->levels.size(), 1u) << path;
+        const Mesh& far = *near->levels[0].mesh;
+        EXPECT_LE(far.triangleCount() * 3, near->triangleCount()) << path;
+        const float tolerance = std::max(0.004f, near->boundsRadius * 0.05f);
+        expectNear(far.boundsMin, near->boundsMin, path, tolerance);
+        expectNear(far.boundsMax, near->boundsMax, path, tolerance);
+    }
 }
 
 TEST(Cameras, ProjectAndUnprojectScreenPoints) {
