@@ -70,39 +70,8 @@ class AssetReader {
     }
 
     void field(const JsonValue& j, const FieldType& t, void* dst, const JsonPath& at) {
+        if (readPlainField(j, t, dst, at)) return;
         switch (t.kind) {
-            case FieldKind::Bool:
-                *static_cast<bool*>(dst) = readBool(j, at);
-                break;
-            case FieldKind::Int:
-                *static_cast<std::int32_t*>(dst) =
-                    static_cast<std::int32_t>(readInteger(j, at, std::numeric_limits<std::int32_t>::min(),
-                                                          std::numeric_limits<std::int32_t>::max()));
-                break;
-            case FieldKind::Float:
-                *static_cast<float*>(dst) = readFloat(j, at);
-                break;
-            case FieldKind::Double:
-                *static_cast<double*>(dst) = readNumber(j, at);
-                break;
-            case FieldKind::String:
-                *static_cast<std::string*>(dst) = readString(j, at);
-                break;
-            case FieldKind::Vec3:
-                *static_cast<Vec3*>(dst) = readVec3(j, at);
-                break;
-            case FieldKind::Color:
-                *static_cast<Color*>(dst) = readColor(j, at);
-                break;
-            case FieldKind::LayerMask:
-                static_cast<LayerMask*>(dst)->bits = readLayerMask(j, at);
-                break;
-            case FieldKind::Key:
-                *static_cast<Key*>(dst) = readKey(j, at);
-                break;
-            case FieldKind::Enum:
-                t.setEnum(dst, readEnum(j, t, at));
-                break;
             case FieldKind::ObjectRef:
             case FieldKind::ComponentRef:
                 if (!j.isNull()) noObjects(at);
@@ -149,6 +118,8 @@ class AssetReader {
                 *static_cast<Value*>(dst) = std::move(v);
                 break;
             }
+            default:  // the plain kinds, read above
+                break;
         }
     }
 

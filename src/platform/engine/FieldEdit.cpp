@@ -99,35 +99,8 @@ bool resolve(const Engine& engine, const std::string& text, const TypeInfo* want
 // A value from JSON text through the scene files' converters; throws JsonFault.
 void readInto(Engine& engine, const FieldType& t, void* p, const JsonValue& j) {
     const JsonPath at;
+    if (readPlainField(j, t, p, at)) return;
     switch (t.kind) {
-        case FieldKind::Bool:
-            *static_cast<bool*>(p) = readBool(j, at);
-            break;
-        case FieldKind::Int:
-            *static_cast<std::int32_t*>(p) = static_cast<std::int32_t>(readInteger(
-                j, at, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-            break;
-        case FieldKind::Float:
-            *static_cast<float*>(p) = readFloat(j, at);
-            break;
-        case FieldKind::Double:
-            *static_cast<double*>(p) = readNumber(j, at);
-            break;
-        case FieldKind::Vec3:
-            *static_cast<Vec3*>(p) = readVec3(j, at);
-            break;
-        case FieldKind::Color:
-            *static_cast<Color*>(p) = readColor(j, at);
-            break;
-        case FieldKind::LayerMask:
-            static_cast<LayerMask*>(p)->bits = readLayerMask(j, at);
-            break;
-        case FieldKind::Key:
-            *static_cast<Key*>(p) = readKey(j, at);
-            break;
-        case FieldKind::Enum:
-            t.setEnum(p, readEnum(j, t, at));
-            break;
         case FieldKind::TemplateRef: {
             auto* ref = static_cast<TemplateRef*>(p);
             std::string name;

@@ -190,6 +190,44 @@ int readEnum(const JsonValue& j, const FieldType& t, const JsonPath& at) {
     return v;
 }
 
+bool readPlainField(const JsonValue& j, const FieldType& t, void* dst, const JsonPath& at) {
+    switch (t.kind) {
+        case FieldKind::Bool:
+            *static_cast<bool*>(dst) = readBool(j, at);
+            return true;
+        case FieldKind::Int:
+            *static_cast<std::int32_t*>(dst) = static_cast<std::int32_t>(readInteger(
+                j, at, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+            return true;
+        case FieldKind::Float:
+            *static_cast<float*>(dst) = readFloat(j, at);
+            return true;
+        case FieldKind::Double:
+            *static_cast<double*>(dst) = readNumber(j, at);
+            return true;
+        case FieldKind::String:
+            *static_cast<std::string*>(dst) = readString(j, at);
+            return true;
+        case FieldKind::Vec3:
+            *static_cast<Vec3*>(dst) = readVec3(j, at);
+            return true;
+        case FieldKind::Color:
+            *static_cast<Color*>(dst) = readColor(j, at);
+            return true;
+        case FieldKind::LayerMask:
+            static_cast<LayerMask*>(dst)->bits = readLayerMask(j, at);
+            return true;
+        case FieldKind::Key:
+            *static_cast<Key*>(dst) = readKey(j, at);
+            return true;
+        case FieldKind::Enum:
+            t.setEnum(dst, readEnum(j, t, at));
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::shared_ptr<const Template> readTemplateRef(const JsonValue& j, const JsonPath& at, Templates* templates,
                                                 std::string* name) {
     if (j.isNull()) return nullptr;

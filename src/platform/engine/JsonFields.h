@@ -65,6 +65,10 @@ std::uint32_t readLayerMask(const JsonValue& j, const JsonPath& at);       // a 
 Key readKey(const JsonValue& j, const JsonPath& at);                       // a key name or number
 int readEnum(const JsonValue& j, const FieldType& t, const JsonPath& at);  // a value name or number
 
+// A field of a kind that names nothing else (bool, int, float, double, string, Vec3, Color, layer mask,
+// key, enum) read into `dst`; false, with `dst` untouched, for the other kinds.
+bool readPlainField(const JsonValue& j, const FieldType& t, void* dst, const JsonPath& at);
+
 // "template:Name", found (and read, for template files) now among `templates`; null for a JSON null.
 // Without templates (asset files) a template is refused.
 std::shared_ptr<const Template> readTemplateRef(const JsonValue& j, const JsonPath& at, Templates* templates,
