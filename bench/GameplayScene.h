@@ -33,6 +33,21 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiTypes.h"
 
+// The value of a "--NAME=value" option of ours, taken out of argv before the benchmark library reads
+// the rest; null when it is not given.
+inline const char* takeOption(int& argc, char** argv, const char* prefix) {
+    const std::size_t n = std::char_traits<char>::length(prefix);
+    for (int i = 1; i < argc; ++i) {
+        if (std::char_traits<char>::compare(argv[i], prefix, n) == 0) {
+            const char* value = argv[i] + n;
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            return value;
+        }
+    }
+    return nullptr;
+}
+
 // The type registry's order splits the engine's own floors from the packages and the game above them.
 inline int engineTypeCount() {
     static const int count = [] {

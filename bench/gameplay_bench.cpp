@@ -153,14 +153,7 @@ class Summary : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
     // --frames=N: timed frames per run (600 by default); fewer for a profiler.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--frames=", 9) == 0) {
-            gFrames = std::max(1, std::atoi(argv[i] + 9));
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
-    }
+    if (const char* frames = takeOption(argc, argv, "--frames=")) gFrames = std::max(1, std::atoi(frames));
     struct Named {
         Case which;
         const char* name;

@@ -202,14 +202,7 @@ class Summary : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--screenshots=", 14) == 0) {
-            gShots = argv[i] + 14;
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
-    }
+    if (const char* dir = takeOption(argc, argv, "--screenshots=")) gShots = dir;
     struct Named {
         View view;
         const char* name;
